@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "app/Types.h"
+
+// The one player that sounds every note: the whole note recording is loaded once and each
+// note is a seek plus a play. Calls come from the UI thread only.
+class MediaPlayer {
+public:
+    virtual ~MediaPlayer() = default;
+
+    // Loads the media at path. An empty path (or a file that cannot be loaded) leaves no
+    // media loaded; set current time, play and stop then do nothing.
+    virtual void setFileName(const QString& path) = 0;
+    virtual QString fileName() const = 0;
+    virtual bool hasMedia() const = 0;
+
+    // Position in 100-ns units from the start of the recording.
+    virtual void setCurrentTime(TMediaTime position) = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+
+    // Unloads the media.
+    virtual void clear() = 0;
+};

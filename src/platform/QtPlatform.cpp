@@ -1,0 +1,87 @@
+#include "platform/QtPlatform.h"
+
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+class QtTimer : public Timer {
+public:
+    explicit QtTimer(std::function<void()> onTimer) {
+        // Precise: a coarse timer may be 5 % late, 44 ms on an 880 ms note.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [handler = std::move(onTimer)] {
+            if (handler) handler();
+        });
+        m_timer.setInterval(0);
+    }
+    void setInterval(std::uint32_t ms) override { m_timer.setInterval(int(ms)); }
+    std::uint32_t interval() const override { return std::uint32_t(m_timer.interval()); }
+    void setEnabled(bool enabled) override {
+        if (enabled)
+            m_timer.start();
+        else
+            m_timer.stop();
+    }
+    bool enabled() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+}  // namespace
+
+QtPlatform::QtPlatform()
+    : m_alive(std::make_shared<std::atomic<bool>>(true)), m_context(new QObject) {}
+
+QtPlatform::~QtPlatform() {
+    shutDown();
+    delete m_context;
+}
+
+std::uint32_t QtPlatform::tickCount() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const auto ms = std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
+    return std::uint32_t(ms);
+}
+
+void QtPlatform::sleep(std::uint32_t ms) { QThread::msleep(ms); }
+
+void QtPlatform::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtPlatform::startUiTask(std::function<void()> proc) {
+    QThreadPool::globalInstance()->start(
+        [alive = m_alive, context = m_context, proc = std::move(proc)] {
+            // Blocking hand-over: the task ends only after proc has run on the UI thread.
+            QMetaObject::invokeMethod(
+                context,
+                [&alive, &proc] {
+                    if (alive->load()) proc();
+                },
+                Qt::BlockingQueuedConnection);
+        });
+}
+
+std::unique_ptr<Timer> QtPlatform::createTimer(std::function<void()> onTimer) {
+    return std::make_unique<QtTimer>(std::move(onTimer));
+}
+
+void QtPlatform::shutDown() {
+    m_alive->store(false);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    while (!pool->waitForDone(5)) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString QtPlatform::documentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/Documents");
+    return QDir::cleanPath(folder);
+}

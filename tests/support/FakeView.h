@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "app/View.h"
+
+// A window that remembers what the controller set, for tests to read back.
+class FakeView : public View {
+public:
+    void selectPage(int index) override { page = index; }
+    int activePage() const override { return page; }
+    void setControlVisible(const QString& name, bool visible) override { visibility[name] = visible; }
+    void setButtonIcon(const QString& name, int imageIndex) override { icons[name] = imageIndex; }
+
+    void setKeyColor(int keyId, TAlphaColor color) override {
+        keyColors.at(std::size_t(keyId)) = color;
+        colorLog.push_back({keyId, color});
+    }
+    void setKeyBounds(int keyId, float x, float y, float width, float height) override {
+        keyBounds.at(std::size_t(keyId)) = {x, y, width, height};
+    }
+    void setLabelPlacement(int row, float x, float y, float scale) override {
+        labels.at(std::size_t(row)) = {x, y, scale};
+    }
+
+    void setProgress(double value) override { progress.push_back(value); }
+
+    void setDeviceList(const QStringList& entries, const QStringList& tips) override {
+        devices = entries;
+        tooltips = tips;
+        deviceSel = -1;
+    }
+    int deviceCount() const override { return int(devices.size()); }
+    QString deviceText(int index) const override { return devices.value(index); }
+    void setDeviceIndex(int index) override {
+        deviceSel = index >= 0 && index < devices.size() ? index : -1;
+    }
+    int deviceIndex() const override { return deviceSel; }
+    QString commandText() const override { return command; }
+    bool receiveChecked() const override { return receive; }
+    void appendLog(const QString& text) override { log.append(text); }
+    void clearLog() override { log.clear(); }
+    void clearDebug() override { ++debugClears; }
+
+    struct Bounds {
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Label {
+        float x = 0, y = 0, scale = 0;
+    };
+    struct ColorChange {
+        int keyId;
+        TAlphaColor color;
+    };
+
+    int page = -1;
+    QMap<QString, bool> visibility;
+    QMap<QString, int> icons;
+    std::array<TAlphaColor, 48> keyColors{};
+    std::vector<ColorChange> colorLog;
+    std::array<Bounds, 48> keyBounds{};
+    std::array<Label, 4> labels{};
+    std::vector<double> progress;
+    QStringList devices, tooltips;
+    int deviceSel = -1;
+    QString command;
+    bool receive = false;
+    QStringList log;
+    int debugClears = 0;
+};

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/MediaPlayer.h"
+#include "app/MusicTone.h"
+#include "app/Platform.h"
+#include "app/Timer.h"
+#include "app/Types.h"
+#include "app/View.h"
+
+// A key control as the controller sees it: the window draws it from these values.
+struct TKeyButton {
+    QString Name;       // the control's name, e.g. "btnDo3s"
+    int Tag = -1;       // the key id 0..47
+    bool IsBlack = false;
+    TAlphaColor Color = Colors::White;
+    float X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// The octave label on the first white key of a row.
+struct TDoLabel {
+    QString Name;  // "lblDo2".."lblDo5"
+    QString Text;  // ".1", "1", "1*", "1**"
+    float X = 6, Y = 7, Scale = 1;
+};
+
+using TPianoWhiteButtons = std::array<std::array<TKeyButton*, 7>, 4>;
+using TPianoBlackButtons = std::array<std::array<TKeyButton*, 5>, 4>;
+using TKeyButtons = std::array<TKeyButton*, 48>;
+using TDoLabels = std::array<TDoLabel*, 4>;
+
+// The program's controller: owns all running state, and every user action is one of its
+// handlers. It reaches the window only through View and the machine only through
+// Platform, so tests drive it headless with a fake of each. All of it runs on the UI
+// thread. One file per concern implements it (MainForm.cpp start-up and shut-down,
+// Keyboard.cpp, KeyInput.cpp, NoteSound.cpp, Tones.cpp, ToneFileCommands.cpp,
+// Playback.cpp, LoadSave.cpp, Connection.cpp, Transfer.cpp).
+class TMainForm {
+public:
+    TMainForm(View& view, Platform& platform);
+    ~TMainForm();
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // --- window events (MainForm.cpp) -------------------------------------------------
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+    void FormDestroy();
+    // The window's new client size; arranges both pages.
+    void FormResize(int width, int height);
+    void FormKeyUp(QChar KeyChar, bool ctrl = false);
+
+    // --- keyboard model and layout (Keyboard.cpp) -------------------------------------
+    void Init_KeyButtons();
+    void Resize_Keys(float& a, float& b);
+    void Arrange_WhiteKeys(float a, float b);
+    void Arrange_WhiteRow(std::array<TKeyButton*, 7>& row, float a, float b);
+    void Arrange_BlackKeys(float a, float c, float d);
+    void Arrange_BlackRow(std::array<TKeyButton*, 5>& row, float a, float c, float d);
+    void Arrange_Layout();
+
+    // --- key input (KeyInput.cpp); the sender is the key id ----------------------------
+    void WhiteKeyMouseDown(int keyId);
+    void BlackKeyMouseDown(int keyId);
+    void WhiteKeyMouseMove(int keyId, bool ctrl);
+    void BlackKeyMouseMove(int keyId, bool ctrl);
+    void WhiteKeyMouseUp(int keyId);
+    void BlackKeyMouseUp(int keyId);
+    void WhiteKeyMouseEnter(int keyId);
+    void BlackKeyMouseEnter(int keyId);
+    void WhiteKeyMouseLeave(int keyId);
+    void BlackKeyMouseLeave(int keyId);
+    void KeyChar_PlaySound(QChar KeyChar, bool shift);
+
+    // --- note sound (NoteSound.cpp) ---------------------------------------------------
+    void Init_NotePlayer();
+    bool Save_ResourceToFile(const QString& aResName, const QString& aFolder, QString& aFileName);
+    void Play_Sound(int keyId, int aDurationMsec);
+    void Thread_PlayNote(int keyId, int aDurationMsec);
+    void Start_Note(int keyId, int aDurationMsec);
+    void Stop_Play();
+    void TimerToneTimer();
+
+    // --- tone list and recording (Tones.cpp) ------------------------------------------
+    void Append_MusicTone(TMusicTones* list, std::uint8_t key, std::uint8_t duration);
+    void Clear_TMusicTones(TMusicTones* list);
+    std::uint8_t MSec_To_ToneDuration(std::int32_t ms) const;
+    void Record_MusicTone(int keyId, int aDurationMsec);
+    bool DoRecording() const { return FDoRecording; }
+    void SetDoRecording(bool Value);
+    void sbRecordClick();
+    void sbClearClick();
+
+    // --- tone files (ToneFileCommands.cpp) ---------------------------------------------
+    bool Load_TMusicToneFile(const QString& aFileName, TMusicTones* aMusicTones, bool aClearFirst);
+    bool Save_TMusicToneFile(const QString& aFileName, const TMusicTones* aMusicTones);
+
+    // --- playback (Playback.cpp) ------------------------------------------------------
+    // tag 0 S, 1 N, 2 F
+    void rbSlowChange(int tag);
+    void sbPlayMusicClick();
+    void Play_TMusicTones_Thread();
+    void Play_TMusicTones(TMusicTones* list);
+    void Play_MusicTone(std::uint8_t key, std::uint8_t duration);
+    void Delay_MSec(std::uint32_t ms);
+
+    // --- load and save commands (LoadSave.cpp) ----------------------------------------
+    void sbLoadMtfClick();
+    void Dialog_Load_TMusicToneFileClick();
+    void Param_Load_TMusicToneFile(const QString& pathList);
+    void sbSaveMtfClick();
+    void Dialog_Save_TMusicToneFileClick();
+    void Param_Save_TMusicToneFile(const QString& filePath);
+
+    // --- connection page (Connection.cpp) ---------------------------------------------
+    bool DiscoverDevices(int& count);
+    bool SelectDevice();
+    bool ConnectDevice(int index);
+    bool SendLine(const QString& text);
+    void LogReceivedText(const QByteArray& aStr);
+    void sbDiscoverClick();
+    void sbConnectClick();
+    void sbSendCommandClick();
+    void sbClearAllClick();
+    void ckbxReceiveLogChange();
+
+    // --- tone transfer (Transfer.cpp) -------------------------------------------------
+    void sbSendClick();
+    void SendTones();
+    void SendToneChunk(int first, int last, int& sentCount);
+    static QString BytesToText(const std::uint8_t* bytes, int count);
+
+    // --- state, readable by the window and by tests -----------------------------------
+    bool FOnRunThread = false;
+    TMediaTime FMediaStartTime = 0;
+    TMediaTime FMediaEndTime = 0;
+    std::unique_ptr<MediaPlayer> FMediaPlayer;
+    QString FLastImportFile;
+    QString FSongName;
+    std::uint8_t FActTempo = 0;
+    std::uint32_t FLastPlayTime = 0;
+    bool FDoRecording = false;
+    std::unique_ptr<TMusicTones> FMusicTones;
+    QString FNoteFilePath;
+    QString FNoteFileName;
+    std::int32_t FActKeyIndex = 0;
+    std::int32_t FPriKeyIndex = 0;
+    TPianoWhiteButtons FWhiteButtons{};
+    TAlphaColor FPriButtonColor = 0;
+    TKeyButtons FKeyButtons{};
+    TPianoBlackButtons FBlackButtons{};
+    TDoLabels FDoLabels{};
+    bool FDoReplayMusic = false;
+
+    // The window's controls that the controller reads back: the 48 keys, the 4 labels.
+    std::array<TKeyButton, 48> FKeyControls;
+    std::array<TDoLabel, 4> FLabelControls;
+    // Timers of the window.
+    std::unique_ptr<Timer> TimerTone;
+    std::unique_ptr<Timer> TimerReceive;
+
+    View& view() { return FView; }
+    Platform& platform() { return FPlatform; }
+
+private:
+    void SetKeyColor(TKeyButton* key, TAlphaColor color);
+
+    View& FView;
+    Platform& FPlatform;
+};

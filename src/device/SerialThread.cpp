@@ -1,0 +1,138 @@
+#include "device/SerialThread.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+struct TSerialThread::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int fd = -1;
+    std::uint64_t generation = 0;  // raised whenever fd changes, to drop stale poll results
+    bool receiving = false;
+    bool pending = false;  // a read step is queued on the UI thread
+    bool polling = false;  // the worker is inside poll() on fd
+    bool stop = false;
+    UiHandOver handOver;
+    int wakeFd = -1;
+    std::atomic<std::uint64_t> passes{0};
+    std::atomic<std::uint64_t> wakeups{0};
+
+    // UI thread only.
+    std::function<void()> step;
+
+    // Interrupts a poll() in progress; the caller holds the mutex.
+    void wake() {
+        const std::uint64_t one = 1;
+        if (polling) (void)::write(wakeFd, &one, sizeof one);
+        changed.notify_all();
+    }
+};
+
+TSerialThread::TSerialThread() : m_shared(std::make_shared<Shared>()) {
+    m_shared->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // Without the eventfd the worker could not be woken out of poll(); that is a broken
+    // system, not a situation to carry on in.
+    if (m_shared->wakeFd < 0) std::abort();
+    m_thread = std::thread(&TSerialThread::Execute, m_shared);
+}
+
+TSerialThread::~TSerialThread() {
+    Terminate();
+    WaitFor();
+    ::close(m_shared->wakeFd);
+    // Steps still queued on the UI thread hold only a weak reference and find nothing.
+    m_shared->step = nullptr;
+}
+
+void TSerialThread::SetOnThreadReadString(std::function<void()> step) {
+    m_shared->step = std::move(step);
+}
+
+void TSerialThread::SetHandOver(UiHandOver handOver) {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->handOver = std::move(handOver);
+    m_shared->wake();
+}
+
+void TSerialThread::Watch(int fd) {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->fd = fd;
+    ++m_shared->generation;
+    m_shared->wake();
+}
+
+void TSerialThread::SetReceiving(bool receiving) {
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->receiving == receiving) return;
+    m_shared->receiving = receiving;
+    m_shared->wake();
+}
+
+void TSerialThread::Unwatch() {
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->fd = -1;
+    ++m_shared->generation;
+    m_shared->wake();
+    m_shared->changed.wait(lock, [&] { return !m_shared->polling; });
+}
+
+void TSerialThread::Terminate() {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->stop = true;
+    m_shared->wake();
+}
+
+void TSerialThread::WaitFor() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::uint64_t TSerialThread::Passes() const { return m_shared->passes.load(); }
+std::uint64_t TSerialThread::Wakeups() const { return m_shared->wakeups.load(); }
+
+void TSerialThread::Execute(std::shared_ptr<Shared> s) {
+    std::unique_lock lock(s->mutex);
+    for (;;) {
+        s->changed.wait(lock, [&] { return s->stop || (s->fd >= 0 && s->handOver && !s->pending); });
+        if (s->stop) break;
+
+        const int fd = s->fd;
+        const std::uint64_t generation = s->generation;
+        // Without reception only a hang-up is of interest: bytes stay in the input queue
+        // until someone wants them.
+        pollfd fds[2] = {{fd, short(s->receiving ? POLLIN : 0), 0}, {s->wakeFd, POLLIN, 0}};
+        s->polling = true;
+        lock.unlock();
+        int r;
+        do {
+            r = ::poll(fds, 2, -1);
+        } while (r < 0 && errno == EINTR);
+        std::uint64_t drained;
+        while (::read(s->wakeFd, &drained, sizeof drained) > 0) {
+        }
+        lock.lock();
+        s->polling = false;
+        s->wakeups.fetch_add(1);
+        s->changed.notify_all();
+        if (s->stop) break;
+        if (r <= 0 || fds[0].revents == 0 || s->fd != fd || s->generation != generation) continue;
+
+        s->pending = true;
+        s->passes.fetch_add(1);
+        UiHandOver handOver = s->handOver;
+        std::weak_ptr<Shared> weak = s;
+        lock.unlock();
+        handOver([weak] {
+            const auto shared = weak.lock();
+            if (!shared) return;
+            if (shared->step) shared->step();
+            std::lock_guard done(shared->mutex);
+            shared->pending = false;
+            shared->changed.notify_all();
+        });
+        lock.lock();
+    }
+}

@@ -128,6 +128,15 @@ public:
     void sbSendCommandClick();
     void sbClearAllClick();
     void ckbxReceiveLogChange();
+    // Start-up and shut-down of the device link: the port-lost report is installed, and
+    // at the end the held port is closed and the manager lets go of this controller.
+    void Init_DeviceLink();
+    void Close_DeviceLink();
+    // The manager closed a port that went away (unplugged, other end gone): one log entry.
+    void LogPortLost(const QString& portName);
+    // Entries the receive log keeps; past it the oldest LogTrimCount go at once.
+    static constexpr int LogLimit = 20000;
+    static constexpr int LogTrimCount = 1000;
 
     // --- tone transfer (Transfer.cpp) -------------------------------------------------
     void sbSendClick();
@@ -156,6 +165,8 @@ public:
     TPianoBlackButtons FBlackButtons{};
     TDoLabels FDoLabels{};
     bool FDoReplayMusic = false;
+    // Entries in the receive log (mmLog) since it was last cleared.
+    int FLogEntries = 0;
 
     // The window's controls that the controller reads back: the 48 keys, the 4 labels.
     std::array<TKeyButton, 48> FKeyControls;

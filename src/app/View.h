@@ -42,6 +42,9 @@ public:
     virtual bool receiveChecked() const = 0;
     // The receive log (mmLog): one entry per call; and the hidden debug memo (mmDebug).
     virtual void appendLog(const QString& text) = 0;
+    // Removes the oldest count entries of the receive log (each appendLog is one entry,
+    // whatever line breaks it holds).
+    virtual void removeOldestLog(int count) = 0;
     virtual void clearLog() = 0;
     virtual void clearDebug() = 0;
 };

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
     QString commandText() const override { return command; }
     bool receiveChecked() const override { return receive; }
     void appendLog(const QString& text) override { log.append(text); }
+    void removeOldestLog(int count) override { log.erase(log.begin(), log.begin() + std::min<qsizetype>(count, log.size())); }
     void clearLog() override { log.clear(); }
     void clearDebug() override { ++debugClears; }
 

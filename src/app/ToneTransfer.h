@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "app/MusicTone.h"
+
+// The transfer of a tone list to the device: a start line twice, the tones in lines of at
+// most five, an end line twice, each followed by a fixed pause. The Send button and the
+// command-line tool both run it, so the device sees the same bytes and gaps from either.
+//
+// Line bytes before they become text:
+//   start  65 00
+//   tones  66, n (1..5), n pairs of (KeyId + 12) mod 256 and Duration, 00
+//   end    67 00
+class ToneTransfer {
+public:
+    // Sends one line (SendLine of the Connection page); sleeps block the caller.
+    using LineSender = std::function<bool(const QString& line)>;
+    using Sleeper = std::function<void(std::uint32_t ms)>;
+
+    static constexpr int ChunkSize = 5;
+    static constexpr std::uint32_t PauseMSec = 200;
+
+    ToneTransfer(LineSender sendLine, Sleeper sleep)
+        : m_sendLine(std::move(sendLine)), m_sleep(std::move(sleep)) {}
+
+    // The whole sequence. With N tones it sends 4 + ceil(N / 5) lines and sleeps
+    // (4 + N div 5 + 1) x PauseMSec besides the line sender's own pauses.
+    void SendTones(const TMusicTones& tones);
+
+    // One tone line of the tones at positions first..last; adds one to sentCount per tone.
+    // Nothing when last < first. Positions outside the list are not read, and a range of
+    // more than five tones goes out as several lines, so every line stays one the device
+    // can take.
+    void SendToneChunk(const TMusicTones& tones, int first, int last, int& sentCount);
+
+    // One character per byte (U+0000..U+00FF), except that 0x0D becomes U+000C and 0x0A
+    // becomes U+0009: the line end is made of those two bytes, and the device relies on
+    // never meeting them inside a line. The replacement is not undone anywhere.
+    static QString BytesToText(const std::uint8_t* bytes, int count);
+
+private:
+    void Pause() {
+        if (m_sleep) m_sleep(PauseMSec);
+    }
+
+    LineSender m_sendLine;
+    Sleeper m_sleep;
+    // One line of five tones: 2 + 5 x 2 + 1 = 13 bytes.
+    std::array<std::uint8_t, 14> m_buffer{};
+};

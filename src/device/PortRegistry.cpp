@@ -108,7 +108,12 @@ QList<PortInfo> PortRegistry::list() const {
     // The class folder holds links into the device tree (plain folders in a test's tree).
     const QStringList ttys =
         QDir(classRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    // The port that carries the system console (console=ttyS0 on many servers and virtual
+    // machines) is not offered: device traffic would mix with the kernel's messages.
+    const QStringList consoles = readAttribute(classRoot + QStringLiteral("/console/active"))
+                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& tty : ttys) {
+        if (consoles.contains(tty)) continue;
         for (const Kind& kind : kKinds) {
             const QLatin1String prefix(kind.prefix);
             if (!tty.startsWith(prefix)) continue;

@@ -27,7 +27,8 @@ struct PortInfo {
 //
 // The kernel creates ttyS0..ttyS31 whether or not a UART sits behind them; a port is kept
 // when sysfs reports a known UART type (its "type" attribute is not 0) or, where the
-// attribute is missing, an I/O port or memory address.
+// attribute is missing, an I/O port or memory address. A port that carries the system
+// console (sysfs class/tty/console/active) is left out.
 //
 // The ports folder ($XDG_CONFIG_HOME/piano/ports, normally ~/.config/piano/ports) is how
 // a pseudo-terminal, a device under an unusual name or a renamed device is registered:

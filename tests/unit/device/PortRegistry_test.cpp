@@ -84,6 +84,8 @@ TEST(PortRegistry, DevicesGetStableNumbersAndOnlyRealOnesAreListed) {
     FakeMachine m;
     m.tty(QStringLiteral("ttyS0"), {{"type", "4"}, {"port", "0x3F8"}});
     m.tty(QStringLiteral("ttyS1"), {{"type", "0"}, {"port", "0x2F8"}});  // empty UART slot
+    m.tty(QStringLiteral("ttyS2"), {{"type", "4"}, {"port", "0x3E8"}});  // the system console
+    m.tty(QStringLiteral("console"), {{"active", "tty0 ttyS2"}});
     m.tty(QStringLiteral("ttyS3"), {{"port", "0x2E8"}});                 // no type attribute
     m.tty(QStringLiteral("ttyS4"), {{"port", "0x0"}});                   // neither
     m.tty(QStringLiteral("ttyS40"), {{"type", "4"}});                    // beyond the ttyS range

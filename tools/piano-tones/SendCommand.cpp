@@ -1,0 +1,96 @@
+// piano-tones send: the Send button of the piano, from the command line.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <string>
+
+#include "Command.h"
+#include "ToneFiles.h"
+#include "app/DeviceLine.h"
+#include "app/ToneTransfer.h"
+#include "device/WinComportManager.h"
+#include "support/AnsiText.h"
+
+const char* const SendHelp =
+    "Usage: piano-tones send FILE... --port COM<n>|PATH\n"
+    "\n"
+    "Loads the Music Tone files into one tone list as the piano's Load command does, then\n"
+    "sends the list to the device on the port exactly as the piano's Send button does: the\n"
+    "same start, tone and end lines at 115200 baud 8N1, with the same pauses. COM<n> is a\n"
+    "port as \"piano-tones ports\" lists it; PATH names a terminal device directly.\n"
+    "Lines of the files that failed to convert are printed to standard error as\n"
+    "\"bad line: <line as read>\" and left out, as Load leaves them out.\n"
+    "\n"
+    "Exit status: 0 when the tones were sent, 1 when there was nothing to send or the port\n"
+    "could not be opened or went away, 2 for a usage error.\n";
+
+int runSend(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) {
+        std::fputs(SendHelp, stdout);
+        return 0;
+    }
+    std::string port;
+    std::vector<std::string> files;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!onlyFiles && a == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && a == "--port") {
+            if (i + 1 >= args.size()) return usageError("send", "--port needs a port");
+            port = args[++i];
+        } else if (!onlyFiles && a.rfind("--port=", 0) == 0) {
+            port = a.substr(7);
+        } else if (!onlyFiles && a.size() > 1 && a[0] == '-') {
+            return usageError("send", "unknown option " + a);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return usageError("send", "no file given");
+    if (port.empty()) return usageError("send", "no port given (--port COM<n> or a device path)");
+
+    const LoadedTones loaded = loadToneFiles(files);
+    for (const QString& line : loaded.badLines) {
+        const QByteArray bytes = ToAnsi(line);
+        std::fputs("bad line: ", stderr);
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (loaded.tones.empty()) {
+        std::fputs("piano-tones: no tones to send\n", stderr);
+        return 1;
+    }
+
+    TWinComportManager* manager = TWinComportManager::Create();
+    bool lost = false;
+    manager->SetOnPortLost([&lost](const QString&) { lost = true; });
+    const QString portText = QFile::decodeName(QByteArray::fromStdString(port));
+    const auto number = PortRegistry::parseName(portText);
+    const bool opened = number ? manager->OpenCOMPort(*number) : manager->OpenDevice(portText);
+    if (!opened) {
+        std::fprintf(stderr, "piano-tones: cannot open %s%s\n", port.c_str(),
+                     number ? " (see \"piano-tones ports\")" : "");
+        manager->Free();
+        return 1;
+    }
+    // The settings of the Connection page's Connect.
+    (void)manager->SetupCOMPort(115200, 30, 30);
+
+    auto sleep = [](std::uint32_t ms) { QThread::msleep(ms); };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, sleep); }, sleep)
+        .SendTones(loaded.tones);
+    const long long ms = elapsed.elapsed();
+
+    manager->CloseCOMPort();
+    manager->Free();
+    if (lost) {
+        std::fprintf(stderr, "piano-tones: %s went away during the transfer\n", port.c_str());
+        return 1;
+    }
+    std::printf("Music sent successfully [%zu] (%lld msec).\n", loaded.tones.size(), ms);
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSaveFile>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -27,7 +28,7 @@ void WriteGeometry(const MainWindow& window, const QString& path) {
     file.commit();
 }
 
-// Rewrites the file a moment after the window last moved or was arranged.
+// Rewrites the file a moment after the window last moved, was arranged or changed page.
 class GeometryWriter : public QObject {
 public:
     GeometryWriter(MainWindow& window, QString path) : QObject(&window), m_window(window) {
@@ -36,6 +37,8 @@ public:
         connect(&m_timer, &QTimer::timeout, this,
                 [this, path = std::move(path)] { WriteGeometry(m_window, path); });
         connect(&window, &MainWindow::arranged, &m_timer, qOverload<>(&QTimer::start));
+        if (auto* tabs = window.findChild<QTabBar*>())
+            connect(tabs, &QTabBar::currentChanged, &m_timer, qOverload<>(&QTimer::start));
         window.installEventFilter(this);
     }
 

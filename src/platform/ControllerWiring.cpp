@@ -7,7 +7,6 @@ void wireController(MainWindow& window, TMainForm& form) {
     // Resize, close, key release and the 48 keys' mouse events.
     window.attach(&form);
 
-    // The command controls of each feature, connected by name with window.onClicked()
-    // and window.onToggled(); they last until window.attach(nullptr).
-    (void)form;
+    // The command controls of each feature follow, connected by name with
+    // window.onClicked() and window.onToggled(); they last until window.attach(nullptr).
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/MainForm.h"
+#include "device/WinComportManager.h"
 #include "platform/ControllerWiring.h"
 #include "platform/Diagnostics.h"
 #include "platform/MainWindow.h"
@@ -14,6 +15,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PIANO_VERSION));
 
     QtPlatform platform;
+    // The serial port manager exists before the window, with its receive worker waiting.
+    // Its read steps reach this (the UI) thread as queued calls: posted, never waited for,
+    // so the worker can always be stopped.
+    TWinComportManager::Create();
+    ComportManager->SetUiHandOver([&app](std::function<void()> step) {
+        QMetaObject::invokeMethod(&app, std::move(step), Qt::QueuedConnection);
+    });
     MainWindow window;
     int rc = 0;
     {
@@ -35,5 +43,7 @@ int main(int argc, char** argv) {
         window.attach(nullptr);
         form.FormDestroy();
     }
+    // Stops the receive worker, then releases the manager.
+    ComportManager->Free();
     return rc;
 }

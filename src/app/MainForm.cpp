@@ -46,9 +46,11 @@ void TMainForm::FormCreate() {
 
     // The first page depends on the serial ports: with one the window opens on the
     // Connection page with the first port selected, otherwise on the Program page.
-    // The port discovery of the connection page decides this here.
-    const bool portFound = false;
+    Init_DeviceLink();
+    int portCount = 0;
+    const bool portFound = DiscoverDevices(portCount);
     FView.selectPage(portFound ? 0 : 1);
+    if (portFound) SelectDevice();
 }
 
 void TMainForm::Init_Parameters() {
@@ -89,6 +91,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
 
 void TMainForm::FormDestroy() {
     // The serial port is closed before our own objects go.
+    Close_DeviceLink();
     Free_Objects();
 }
 

@@ -67,6 +67,9 @@ void MainWindow::buildConnectionPage(QWidget* page) {
     logColumn->addWidget(logBar);
     m_log = named(new QPlainTextEdit(log), QStringLiteral("mmLog"));
     m_log->setReadOnly(true);
+    // The log is trimmed as it grows (TMainForm::LogLimit); an undo history would keep
+    // everything ever shown.
+    m_log->setUndoRedoEnabled(false);
     logColumn->addWidget(m_log, 1);
     m_debug = named(new QPlainTextEdit(log), QStringLiteral("mmDebug"));
     m_debug->setReadOnly(true);

@@ -9,4 +9,5 @@ void wireController(MainWindow& window, TMainForm& form) {
 
     // The command controls of each feature follow, connected by name with
     // window.onClicked() and window.onToggled(); they last until window.attach(nullptr).
+    wireDeviceLink(window, form);
 }

@@ -6,3 +6,6 @@ class TMainForm;
 // Connects the controller to the window: the window's own events and the keys, and every
 // command control by its name.
 void wireController(MainWindow& window, TMainForm& form);
+
+// The Connection page's buttons and Receive box, and the Program page's Send.
+void wireDeviceLink(MainWindow& window, TMainForm& form);

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <cmath>
 
@@ -203,8 +205,34 @@ QString MainWindow::commandText() const { return m_command->text(); }
 
 bool MainWindow::receiveChecked() const { return m_receive->isChecked(); }
 
-void MainWindow::appendLog(const QString& text) { m_log->appendPlainText(text); }
+void MainWindow::appendLog(const QString& text) {
+    const QTextDocument* doc = m_log->document();
+    // An empty log already holds one (empty) block, which the first entry takes over.
+    const int before = m_logEntryBlocks.empty() ? 0 : doc->blockCount();
+    m_log->appendPlainText(text);
+    m_logEntryBlocks.push_back(doc->blockCount() - before);
+}
 
-void MainWindow::clearLog() { m_log->clear(); }
+void MainWindow::removeOldestLog(int count) {
+    int blocks = 0;
+    for (; count > 0 && !m_logEntryBlocks.empty(); --count) {
+        blocks += m_logEntryBlocks.front();
+        m_logEntryBlocks.pop_front();
+    }
+    if (blocks == 0) return;
+    if (m_logEntryBlocks.empty()) {
+        m_log->clear();
+        return;
+    }
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
+    cursor.removeSelectedText();
+}
+
+void MainWindow::clearLog() {
+    m_log->clear();
+    m_logEntryBlocks.clear();
+}
 
 void MainWindow::clearDebug() { m_debug->clear(); }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     QString commandText() const override;
     bool receiveChecked() const override;
     void appendLog(const QString& text) override;
+    void removeOldestLog(int count) override;
     void clearLog() override;
     void clearDebug() override;
 
@@ -98,6 +100,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QListWidget* m_devices = nullptr;
     QPlainTextEdit* m_log = nullptr;
+    // Text blocks of each log entry, oldest first: an entry with line breaks spans several.
+    std::deque<int> m_logEntryBlocks;
     QPlainTextEdit* m_debug = nullptr;
     QLineEdit* m_command = nullptr;
     QCheckBox* m_receive = nullptr;

@@ -259,5 +259,5 @@ TEST_F(ConnectionPage, WithoutAManagerThePageListsNothingAndSendsNothing) {
     EXPECT_FALSE(form.ConnectDevice(0));
     checkReceive(true);
     EXPECT_TRUE(form.SendLine("AT"));
-    manager = TWinComportManager::Create(PortRegistry({}));  // for TearDown
+    manager = TWinComportManager::Create(PortRegistry(PortRegistry::Places{}));  // for TearDown
 }

@@ -1,33 +1,35 @@
-// link_bench: figures of the device link on a real pseudo-terminal.
+// link_bench: figures of the device link, on the program's own window, controller and
+// platform (Qt's offscreen platform) with a real pseudo-terminal playing the device.
 //
-//   idle CPU      the program's CPU use over 10 s with reception on and a connected port
-//                 on which nothing arrives (the target is under 1 % of one core)
-//   log delay     from a byte written by the device to its log entry (target under 40 ms)
-//   transfers     a 3-tone and a 10-tone transfer against 1100 ms and 1520 ms of pauses
-//                 plus the writing time (target within 5 %)
+//   idle CPU      the program's CPU use over 10 s with Receive checked and a connected
+//                 port on which nothing arrives (the target is under 1 % of one core)
+//   log delay     from a byte written by the device to its entry in the window's log
+//                 (target under 40 ms)
+//   transfers     the Send button's transfer of 3 and 10 tones against 1100 ms and 1520 ms of pauses plus the
+//                 writing time (target within 5 %)
 //   burst         1 MB from the device: nothing may be missing from the log up to its
 //                 limit
-//
-// The port manager, its worker, the hand-over to the UI thread, the line sender and the
-// transfer are the program's own; the UI thread is a Qt event loop, and the log keeps the
-// window's limit and trimming.
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,9 @@
 #include "app/MainForm.h"
 #include "app/ToneTransfer.h"
 #include "device/WinComportManager.h"
+#include "platform/ControllerWiring.h"
+#include "platform/MainWindow.h"
+#include "platform/QtPlatform.h"
 
 namespace {
 
@@ -56,31 +61,21 @@ bool runUntil(Pred done, int limitMs) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     return done();
 }
-
-// The receive log as the window keeps it: entries, the oldest trimmed past the limit.
-struct Log {
-    std::deque<QByteArray> entries;
-    qint64 bytes = 0;   // received in all
-    qint64 pieces = 0;  // entries added in all
-    qint64 trimmed = 0;
-    void add(const QByteArray& s) {
-        entries.push_back(s);
-        bytes += s.size();
-        ++pieces;
-        if (int(entries.size()) > TMainForm::LogLimit) {
-            entries.erase(entries.begin(), entries.begin() + TMainForm::LogTrimCount);
-            trimmed += TMainForm::LogTrimCount;
-        }
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A private home: the note recording is written to Documents at start-up.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
 
     termios raw{};
     cfmakeraw(&raw);
@@ -90,142 +85,155 @@ int main(int argc, char** argv) {
         std::perror("openpty");
         return 1;
     }
-    QTemporaryDir tmp;
-    const QString ports = tmp.filePath(QStringLiteral("ports"));
+    const QString ports = home.path() + "/ports";
     QDir().mkpath(ports);
-    QFile::link(QString::fromLocal8Bit(name), ports + QStringLiteral("/COM3"));
+    QFile::link(QString::fromLocal8Bit(name), ports + "/COM3");
 
-    TWinComportManager* manager = TWinComportManager::Create(
-        PortRegistry({tmp.filePath(QStringLiteral("sys")), QStringLiteral("/dev"), ports}));
-    // The program's hand-over: a queued call on the UI thread.
-    manager->SetUiHandOver([ctx = &app](std::function<void()> fn) {
-        QMetaObject::invokeMethod(ctx, std::move(fn), Qt::QueuedConnection);
+    // As the program starts: the manager with its hand-over, the window and controller.
+    QtPlatform platform;
+    TWinComportManager* manager =
+        TWinComportManager::Create(PortRegistry({home.path() + "/sys", "/dev", ports}));
+    manager->SetUiHandOver([&app](std::function<void()> step) {
+        QMetaObject::invokeMethod(&app, std::move(step), Qt::QueuedConnection);
     });
-    if (!manager->OpenCOMPort(3) || !manager->SetupCOMPort(115200, 30, 30)) {
-        std::fprintf(stderr, "cannot open the pty as COM3\n");
-        return 1;
-    }
-
-    Log log;
-    double lastEntryAt = 0;
-    manager->SetOnReadString([&](const QByteArray& s) {
-        lastEntryAt = nowMs();
-        log.add(s);
-    });
-
-    // --- idle -----------------------------------------------------------------------------
-    const double idleSeconds = 10.0;
-    const double cpu0 = cpuSeconds();
-    const double wall0 = nowMs();
-    QTimer::singleShot(int(idleSeconds * 1000), &app, &QCoreApplication::quit);
-    QCoreApplication::exec();
-    const double idlePct = 100.0 * (cpuSeconds() - cpu0) / ((nowMs() - wall0) / 1000.0);
-    std::printf("idle: %.3f %% of a core over %.1f s, %llu read passes, %llu worker wake-ups\n",
-                idlePct, (nowMs() - wall0) / 1000.0,
-                (unsigned long long)manager->ReceiveThread().Passes(),
-                (unsigned long long)manager->ReceiveThread().Wakeups());
-
-    // --- log delay ------------------------------------------------------------------------
-    std::vector<double> delays;
-    for (int i = 0; i < 200; ++i) {
-        const std::size_t before = log.entries.size();
-        const double t0 = nowMs();
-        const char b = char('A' + i % 26);
-        if (write(master, &b, 1) != 1) break;
-        if (!runUntil([&] { return log.entries.size() > before; }, 2000)) break;
-        delays.push_back(lastEntryAt - t0);
-        QThread::msleep(5);
-    }
-    std::sort(delays.begin(), delays.end());
-    const double delayMedian = delays.empty() ? -1 : delays[delays.size() / 2];
-    const double delayMax = delays.empty() ? -1 : delays.back();
-    std::printf("log delay: median %.3f ms, p95 %.3f ms, max %.3f ms over %zu bytes\n",
-                delayMedian, delays.empty() ? -1 : delays[delays.size() * 95 / 100], delayMax,
-                delays.size());
-
-    // --- transfers ------------------------------------------------------------------------
-    // The device side drains what arrives, as a device would.
-    std::atomic<bool> draining{true};
-    std::atomic<qint64> drained{0};
-    std::thread drain([&] {
-        char buf[4096];
-        while (draining) {
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-                const ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) drained += n;
-            }
+    MainWindow window;
+    int rc = 0;
+    {
+        TMainForm form(window, platform);
+        wireController(window, form);
+        form.FormCreate();
+        window.show();
+        form.sbConnectClick();  // the first port is selected at start-up
+        window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
+        if (!manager->IsConnected() || !manager->OnReadString()) {
+            std::fprintf(stderr, "the window did not connect to the pty as COM3\n");
+            return 1;
         }
-    });
-    auto sleep = [](std::uint32_t ms) { QThread::msleep(ms); };
-    auto transferMs = [&](int tones) {
-        TMusicTones list;
-        for (int i = 0; i < tones; ++i) list.push_back({std::uint8_t(14 + i), 16});
-        QElapsedTimer t;
-        t.start();
-        ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, sleep); }, sleep)
-            .SendTones(list);
-        return double(t.nsecsElapsed()) / 1e6;
-    };
-    // Writing time alone: the same lines without the pauses.
-    auto writingMs = [&](int tones) {
-        TMusicTones list;
-        for (int i = 0; i < tones; ++i) list.push_back({std::uint8_t(14 + i), 16});
-        QElapsedTimer t;
-        t.start();
-        ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, nullptr); },
-                     nullptr)
-            .SendTones(list);
-        return double(t.nsecsElapsed()) / 1e6;
-    };
-    const double transfer3 = transferMs(3), write3 = writingMs(3);
-    const double transfer10 = transferMs(10), write10 = writingMs(10);
-    std::printf("transfer 3 tones: %.1f ms against %.1f ms (1100 + %.2f writing), %+.2f %%\n",
-                transfer3, 1100 + write3, write3, 100.0 * (transfer3 / (1100 + write3) - 1));
-    std::printf("transfer 10 tones: %.1f ms against %.1f ms (1520 + %.2f writing), %+.2f %%\n",
-                transfer10, 1520 + write10, write10, 100.0 * (transfer10 / (1520 + write10) - 1));
-    draining = false;
-    drain.join();
+        QPlainTextEdit* log = window.findChild<QPlainTextEdit*>("mmLog");
+        int entries = 0;
+        double lastEntryAt = 0;
+        QObject::connect(log->document(), &QTextDocument::contentsChanged, [&] {
+            ++entries;
+            lastEntryAt = nowMs();
+        });
+        runUntil([] { return false; }, 500);  // let the window settle
 
-    // --- burst ----------------------------------------------------------------------------
-    log = Log{};
-    QByteArray burst(1 << 20, '\0');
-    for (int i = 0; i < burst.size(); ++i) burst[i] = char((i * 31 + i / 251) & 0xFF);
-    QElapsedTimer burstTime;
-    burstTime.start();
-    std::thread device([&] {
-        qsizetype done = 0;
-        while (done < burst.size()) {
-            const ssize_t n = write(master, burst.constData() + done, std::size_t(burst.size() - done));
-            if (n > 0) {
-                done += n;
-            } else {
-                pollfd p{master, POLLOUT, 0};
-                poll(&p, 1, 100);
-            }
+        // --- idle ---------------------------------------------------------------------------
+        const double cpu0 = cpuSeconds();
+        const double wall0 = nowMs();
+        QTimer::singleShot(10000, &app, &QCoreApplication::quit);
+        QApplication::exec();
+        const double idleWall = (nowMs() - wall0) / 1000.0;
+        const double idlePct = 100.0 * (cpuSeconds() - cpu0) / idleWall;
+        std::printf("idle: %.3f %% of a core over %.1f s; read passes %llu, worker wake-ups %llu\n",
+                    idlePct, idleWall, (unsigned long long)manager->ReceiveThread().Passes(),
+                    (unsigned long long)manager->ReceiveThread().Wakeups());
+
+        // --- log delay ----------------------------------------------------------------------
+        std::vector<double> delays;
+        for (int i = 0; i < 200; ++i) {
+            const int before = entries;
+            const double t0 = nowMs();
+            const char b = char('A' + i % 26);
+            if (write(master, &b, 1) != 1) break;
+            if (!runUntil([&] { return entries > before; }, 2000)) break;
+            delays.push_back(lastEntryAt - t0);
+            runUntil([] { return false; }, 5);
         }
-    });
-    runUntil([&] { return log.bytes >= burst.size(); }, 60000);
-    device.join();
-    const double burstMs = double(burstTime.elapsed());
-    QByteArray kept;
-    for (const auto& e : log.entries) kept += e;
-    // Everything arrived, and the log holds an unbroken tail of it: all of it while the
-    // entries stay under the limit.
-    const bool intact = log.bytes == burst.size() && burst.endsWith(kept) &&
-                        (log.trimmed > 0 || kept.size() == burst.size());
-    std::printf("burst: %lld of %lld bytes received in %.0f ms as %lld pieces; the log keeps %zu "
-                "entries (limit %d), %lld bytes: %s\n",
-                (long long)log.bytes, (long long)burst.size(), burstMs, (long long)log.pieces,
-                log.entries.size(), TMainForm::LogLimit, (long long)kept.size(),
-                intact ? "nothing lost" : "DATA LOST");
+        std::sort(delays.begin(), delays.end());
+        auto at = [&](double q) { return delays.empty() ? -1.0 : delays[std::size_t(q * double(delays.size() - 1))]; };
+        std::printf("log delay: median %.3f ms, p95 %.3f ms, max %.3f ms over %zu bytes\n", at(0.5),
+                    at(0.95), at(1.0), delays.size());
 
-    manager->CloseCOMPort();
+        // --- transfers ----------------------------------------------------------------------
+        std::atomic<bool> draining{true};
+        std::thread drain([&] {
+            char buf[4096];
+            while (draining) {
+                pollfd p{master, POLLIN, 0};
+                if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) (void)!read(master, buf, sizeof buf);
+            }
+        });
+        // The transfer of the Send button (its toast aside), the median of three runs.
+        auto sendMs = [&](int tones) {
+            form.FMusicTones->clear();
+            for (int i = 0; i < tones; ++i) form.FMusicTones->push_back({std::uint8_t(14 + i), 16});
+            std::vector<double> runs;
+            for (int r = 0; r < 3; ++r) {
+                QElapsedTimer t;
+                t.start();
+                form.SendTones();
+                runs.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            std::sort(runs.begin(), runs.end());
+            return runs[1];
+        };
+        // The writing alone: the same lines through the same sender, without the pauses.
+        auto writingMs = [&](int tones) {
+            TMusicTones list(std::size_t(tones), TMusicTone{14, 16});
+            QElapsedTimer t;
+            t.start();
+            ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, nullptr); },
+                         nullptr)
+                .SendTones(list);
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        const double transfer3 = sendMs(3), write3 = writingMs(3);
+        const double transfer10 = sendMs(10), write10 = writingMs(10);
+        std::printf("transfer 3 tones: %.1f ms against %.1f ms (1100 + %.2f writing), %+.2f %%\n", transfer3,
+                    1100 + write3, write3, 100.0 * (transfer3 / (1100 + write3) - 1));
+        std::printf("transfer 10 tones: %.1f ms against %.1f ms (1520 + %.2f writing), %+.2f %%\n",
+                    transfer10, 1520 + write10, write10, 100.0 * (transfer10 / (1520 + write10) - 1));
+        draining = false;
+        drain.join();
+        runUntil([] { return false; }, 300);
+
+        // --- burst --------------------------------------------------------------------------
+        // Numbered printable text: the log's text can be compared with what was sent, and
+        // no stretch of it repeats.
+        form.sbClearAllClick();
+        QByteArray burst;
+        burst.reserve(1 << 20);
+        for (int k = 0; burst.size() < (1 << 20); ++k) burst += QByteArray::number(k).rightJustified(7, '0') + ',';
+        QElapsedTimer burstTime;
+        burstTime.start();
+        std::thread device([&] {
+            qsizetype done = 0;
+            while (done < burst.size()) {
+                const ssize_t n = write(master, burst.constData() + done, std::size_t(burst.size() - done));
+                if (n > 0) {
+                    done += n;
+                } else {
+                    pollfd p{master, POLLOUT, 0};
+                    poll(&p, 1, 100);
+                }
+            }
+        });
+        // Done when the log's last entry ends with the burst's last bytes.
+        const QByteArray tail = burst.right(16);
+        runUntil([&] { return log->document()->lastBlock().text().toLatin1().endsWith(tail); }, 120000);
+        device.join();
+        const double burstMs = double(burstTime.elapsed());
+        QByteArray shown = log->toPlainText().toLatin1();
+        shown.replace('\n', QByteArray());
+        const int blocks = log->document()->blockCount();
+        // Everything, or while the log was trimmed an unbroken tail of it.
+        const bool intact = blocks < TMainForm::LogLimit - TMainForm::LogTrimCount
+                                ? shown == burst
+                                : burst.endsWith(shown) && !shown.isEmpty();
+        std::printf("burst: 1 MB in %.0f ms; the log holds %d entries (limit %d), %lld bytes: %s\n",
+                    burstMs, blocks, TMainForm::LogLimit, (long long)shown.size(),
+                    intact ? "nothing lost" : "DATA LOST");
+
+        window.attach(nullptr);
+        form.FormDestroy();
+        std::printf("idle_cpu_pct=%.3f log_delay_ms=%.3f transfer3_ms=%.1f transfer10_ms=%.1f\n",
+                    idlePct, at(0.5), transfer3, transfer10);
+        rc = intact ? 0 : 1;
+    }
+    platform.shutDown();
     manager->Free();
     close(slave);
     close(master);
-
-    std::printf("idle_cpu_pct=%.3f log_delay_ms=%.3f transfer3_ms=%.1f transfer10_ms=%.1f\n",
-                idlePct, delayMedian, transfer3, transfer10);
-    return 0;
+    return rc;
 }

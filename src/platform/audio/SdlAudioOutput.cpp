@@ -1,0 +1,72 @@
+#include "platform/audio/SdlAudioOutput.h"
+
+#include <SDL.h>
+
+#include <QDebug>
+#include <QtGlobal>
+
+#include "platform/audio/NoteMixer.h"
+#include "platform/audio/PcmAudio.h"
+
+namespace {
+
+void SDLCALL renderCallback(void* userdata, Uint8* stream, int len) {
+    auto* mixer = static_cast<NoteMixer*>(userdata);
+    const int frameBytes = int(sizeof(std::int16_t)) * PcmFormat::kChannels;
+    mixer->render(reinterpret_cast<std::int16_t*>(stream), len / frameBytes);
+}
+
+}  // namespace
+
+int audioBufferFrames() {
+    const QByteArray text = qgetenv(kAudioBufferVariable);
+    if (text.isEmpty()) return kDefaultAudioBufferFrames;
+    bool ok = false;
+    const int frames = text.toInt(&ok);
+    if (ok && frames >= 32 && frames <= 8192 && (frames & (frames - 1)) == 0) return frames;
+    qWarning().noquote() << QStringLiteral("audio: %1=%2 is not a power of two from 32 to 8192; using %3 frames")
+                                .arg(QString::fromLatin1(kAudioBufferVariable),
+                                     QString::fromLocal8Bit(text))
+                                .arg(kDefaultAudioBufferFrames);
+    return kDefaultAudioBufferFrames;
+}
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(NoteMixer& mixer, int bufferFrames,
+                                                     QString& error) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Piano");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = QString::fromUtf8(SDL_GetError());
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = PcmFormat::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = PcmFormat::kChannels;
+    want.samples = Uint16(bufferFrames);
+    want.callback = renderCallback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No format changes allowed: SDL converts if the device wants another, so the callback
+    // always gets exactly the recording's format.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        error = QString::fromUtf8(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput);
+    output->m_device = device;
+    output->m_bufferFrames = have.samples;
+    output->m_driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+    SDL_PauseAudioDevice(device, 0);
+    return output;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::lock() { SDL_LockAudioDevice(m_device); }
+
+void SdlAudioOutput::unlock() { SDL_UnlockAudioDevice(m_device); }

@@ -1,6 +1,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <QDebug>
 #include <QtGlobal>
@@ -15,6 +16,33 @@ void SDLCALL renderCallback(void* userdata, Uint8* stream, int len) {
     const int frameBytes = int(sizeof(std::int16_t)) * PcmFormat::kChannels;
     mixer->render(reinterpret_cast<std::int16_t*>(stream), len / frameBytes);
 }
+
+// On a machine without a sound card libasound reports the failed open in eight lines of its
+// own on stderr before SDL answers; the player reports it in one. While it lives, this
+// mutes libasound's messages, if SDL has loaded it.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) return;
+        m_setHandler = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (m_setHandler) m_setHandler(&drop);
+        m_lib = lib;
+    }
+    ~QuietAlsa() {
+        if (m_setHandler) m_setHandler(nullptr);  // back to libasound's own
+        if (m_lib) dlclose(m_lib);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void drop(const char*, int, const char*, int, const char*, ...) {}
+    void* m_lib = nullptr;
+    SetHandler m_setHandler = nullptr;
+};
 
 }  // namespace
 
@@ -46,6 +74,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(NoteMixer& mixer, int buffe
     want.callback = renderCallback;
     want.userdata = &mixer;
     SDL_AudioSpec have{};
+    const QuietAlsa quiet;
     // No format changes allowed: SDL converts if the device wants another, so the callback
     // always gets exactly the recording's format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

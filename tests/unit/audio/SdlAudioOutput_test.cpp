@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QThread>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -88,24 +91,66 @@ TEST(SdlAudioOutput, StruckKeyReachesTheDeviceFrameExact) {
     EXPECT_EQ(firstSound(out, tail - 4410, tail), tail) << "still sounding at the end";
 }
 
+// Everything written to the process's standard error while it lives (libraries below
+// Qt write there directly).
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        m_file = std::tmpfile();
+        dup2(fileno(m_file), 2);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        std::fclose(m_file);
+    }
+    std::string text() {
+        std::fflush(stderr);
+        std::string t;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;) t += char(c);
+        return t;
+    }
+
+private:
+    int m_saved;
+    std::FILE* m_file;
+};
+
 TEST(SdlAudioOutput, NoDeviceLogsOneLineAndEverythingElseWorks) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    MessageLog log;
-    TempDir dir;
-    NotePlayer player;
-    EXPECT_FALSE(player.hasOutput());
-    EXPECT_EQ(player.bufferFrames(), 0);
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().front().startsWith(QStringLiteral("audio: no output device")))
-        << log.lines().front().toStdString();
-    player.setFileName(writeTo(dir));
-    EXPECT_TRUE(player.hasMedia());
-    player.setCurrentTime(1000000);
-    player.play();
-    EXPECT_TRUE(player.mixer().playing());
-    player.stop();
-    EXPECT_FALSE(player.mixer().playing());
-    EXPECT_EQ(log.lines().size(), 1);
+    const struct {
+        const char* driver;
+        const char* device;
+    } cases[] = {
+        {"no-such-driver", nullptr},  // no audio system at all
+        {"alsa", "hw:99"},            // an audio system without the card
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv device("AUDIODEV", c.device);
+        MessageLog log;
+        StderrCapture err;
+        TempDir dir;
+        NotePlayer player;
+        EXPECT_FALSE(player.hasOutput());
+        EXPECT_EQ(player.bufferFrames(), 0);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().front().startsWith(QStringLiteral("audio: no output device")))
+            << log.lines().front().toStdString();
+        EXPECT_EQ(err.text(), "");
+        player.setFileName(writeTo(dir));
+        EXPECT_TRUE(player.hasMedia());
+        player.setCurrentTime(1000000);
+        player.play();
+        EXPECT_TRUE(player.mixer().playing());
+        player.stop();
+        EXPECT_FALSE(player.mixer().playing());
+        EXPECT_EQ(log.lines().size(), 1);
+    }
 }
 
 TEST(SdlAudioOutput, BufferSizeComesFromTheEnvironmentWhenUsable) {

@@ -62,6 +62,8 @@ int audioBufferFrames() {
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(NoteMixer& mixer, int bufferFrames,
                                                      QString& error) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Piano");
+    // Qt handles the program's life; SDL must not turn SIGINT or SIGTERM into its own events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = QString::fromUtf8(SDL_GetError());
         return nullptr;

@@ -1,6 +1,7 @@
-// How long a key takes to sound: from the mouse press on a key, delivered through the Qt
-// event loop, along the engine's path (a pool task hands the note start to the UI thread,
-// which seeks and plays) to the audio callback writing the note's first sample. Measured
+// How long a key takes to sound: from a mouse press on a key of the real window, delivered
+// through the Qt event loop to the controller, along the engine's path (a pool task hands
+// the note start to the UI thread, which seeks and plays) to the audio callback writing
+// the note's first sample. Measured
 // over 200 strikes for buffers of 128, 256 and 512 frames through a private PulseAudio
 // server with a null sink (started and stopped here, so the figures do not depend on the
 // desktop's sound setup). Also prints the start-up decode time and the player's memory.
@@ -24,6 +25,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/MainForm.h"
+#include "platform/ControllerWiring.h"
+#include "platform/KeyWidget.h"
+#include "platform/MainWindow.h"
 #include "platform/QtPlatform.h"
 #include "platform/audio/NotePlayer.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -45,29 +50,6 @@ long residentKiB() {
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
     return 0;
 }
-
-// A key as the window has it: a press starts the note the way the controller does, by a
-// pool task that hands the start to the UI thread.
-class Key : public QWidget {
-public:
-    Key(QtPlatform& platform, NotePlayer& player) : m_platform(platform), m_player(player) {}
-    int keyId = 21;
-    std::int64_t playedNs = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override {
-        const int key = keyId;
-        m_platform.startUiTask([this, key] {
-            m_player.setCurrentTime(TMediaTime(key) * 10000000 + 1000000);
-            m_player.play();
-            playedNs = nowNs();
-        });
-    }
-
-private:
-    QtPlatform& m_platform;
-    NotePlayer& m_player;
-};
 
 // A private PulseAudio server with one null sink, in a folder of its own.
 class PrivateSoundServer {
@@ -121,65 +103,81 @@ struct Figures {
     int dropouts;
 };
 
-Figures measure(QtPlatform& platform, const PrivateSoundServer& server, const QString& file,
-                int buffer, int strikes) {
-    NotePlayer player(NotePlayer::Output::Device, buffer);
-    if (!player.hasOutput()) return {-1, -1, -1, -1, strikes, -1};
-    player.setFileName(file);
-    Key key(platform, player);
-    key.resize(40, 160);
-    key.show();
-    QThread::msleep(1000);  // let the stream settle before the first note
-
-    std::vector<double> latency, ui;
-    int missed = 0;
-    const int underrunsBefore = server.underruns();
-    const int warmUp = 10;
-    for (int i = 0; i < strikes + warmUp; ++i) {
-        key.keyId = i % 48;
-        key.playedNs = 0;
-        const std::int64_t startedBefore = player.mixer().lastStartNs();
-        const QPointF at(20, 80);
-        const std::int64_t pressed = nowNs();
-        QCoreApplication::postEvent(&key, new QMouseEvent(QEvent::MouseButtonPress, at, at, at,
-                                                          Qt::LeftButton, Qt::LeftButton,
-                                                          Qt::NoModifier));
-        // The event loop delivers the press and then the handed-over start.
-        while (key.playedNs == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const std::int64_t deadline = nowNs() + 1000000000;
-        while (player.mixer().lastStartNs() == startedBefore && nowNs() < deadline) usleep(50);
-        const std::int64_t started = player.mixer().lastStartNs();
-        QCoreApplication::postEvent(&key, new QMouseEvent(QEvent::MouseButtonRelease, at, at, at,
-                                                          Qt::LeftButton, Qt::NoButton,
-                                                          Qt::NoModifier));
-        QCoreApplication::processEvents();
-        if (i >= warmUp) {
-            if (started == startedBefore) {
-                ++missed;
-            } else {
-                latency.push_back(ms(started - pressed));
-                ui.push_back(ms(key.playedNs - pressed));
+// The program as main() builds it, with the buffer under test, struck strikes times.
+Figures measure(const PrivateSoundServer& server, int buffer, int strikes) {
+    qputenv(kAudioBufferVariable, QByteArray::number(buffer));
+    QtPlatform platform;
+    MainWindow window;
+    Figures f{-1, -1, -1, -1, strikes, -1};
+    TMainForm form(window, platform);
+    wireController(window, form);
+    form.FormCreate();
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* player = dynamic_cast<NotePlayer*>(form.FMediaPlayer.get());
+    if (player && player->hasOutput() && player->hasMedia()) {
+        QThread::msleep(1000);  // let the stream settle before the first note
+        std::vector<double> latency, ui;
+        int missed = 0;
+        const int underrunsBefore = server.underruns();
+        const int warmUp = 10;
+        for (int i = 0; i < strikes + warmUp; ++i) {
+            KeyWidget* key = window.key(i % 48);
+            const QPointF at(key->width() / 2.0, key->height() * 0.85);
+            const QPointF global = key->mapToGlobal(at);
+            const std::int64_t startedBefore = player->mixer().lastStartNs();
+            const std::int64_t pressed = nowNs();
+            QCoreApplication::postEvent(key, new QMouseEvent(QEvent::MouseButtonPress, at, at, global,
+                                                             Qt::LeftButton, Qt::LeftButton,
+                                                             Qt::NoModifier));
+            // The event loop delivers the press, then the handed-over note start, which
+            // turns the key red; then only the audio thread has work left.
+            const std::int64_t deadline = pressed + 1000000000;
+            std::int64_t red = 0;
+            while (!red && nowNs() < deadline) {
+                QCoreApplication::processEvents();
+                if (key->color() == Colors::Sounding) red = nowNs();
+                else usleep(20);
             }
+            while (player->mixer().lastStartNs() == startedBefore && nowNs() < deadline) usleep(20);
+            const std::int64_t started = player->mixer().lastStartNs();
+            QCoreApplication::postEvent(key, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global,
+                                                             Qt::LeftButton, Qt::NoButton,
+                                                             Qt::NoModifier));
+            QCoreApplication::processEvents();
+            if (i >= warmUp) {
+                if (started == startedBefore || !red) {
+                    ++missed;
+                } else {
+                    latency.push_back(ms(started - pressed));
+                    ui.push_back(ms(red - pressed));
+                }
+            }
+            // Hold the note a little, then stop it at a random phase of the audio buffer.
+            QThread::usleep(15000 + QRandomGenerator::global()->bounded(25000));
+            form.Stop_Play();
+            QCoreApplication::processEvents();
+            QThread::usleep(5000);
         }
-        // Hold the note a little, then release at a random phase of the audio buffer.
-        QThread::usleep(15000 + QRandomGenerator::global()->bounded(25000));
-        player.stop();
-        QThread::usleep(5000);
+        auto median = [](std::vector<double> v) {
+            if (v.empty()) return -1.0;
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> sorted = latency;
+        std::sort(sorted.begin(), sorted.end());
+        f.median = median(latency);
+        f.p90 = sorted.empty() ? -1 : sorted[sorted.size() * 9 / 10];
+        f.max = sorted.empty() ? -1 : sorted.back();
+        f.uiMedian = median(ui);
+        f.missed = missed;
+        f.dropouts = underrunsBefore < 0 ? -1 : server.underruns() - underrunsBefore;
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return -1.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::vector<double> sorted = latency;
-    std::sort(sorted.begin(), sorted.end());
-    Figures f{};
-    f.median = median(latency);
-    f.p90 = sorted.empty() ? -1 : sorted[sorted.size() * 9 / 10];
-    f.max = sorted.empty() ? -1 : sorted.back();
-    f.uiMedian = median(ui);
-    f.missed = missed;
-    f.dropouts = underrunsBefore < 0 ? -1 : server.underruns() - underrunsBefore;
+    // The order in which main() lets go.
+    platform.shutDown();
+    window.attach(nullptr);
+    form.FormDestroy();
     return f;
 }
 
@@ -195,6 +193,11 @@ int main(int argc, char** argv) {
                                                   QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
+    // The program writes its recording into the Documents folder: keep it in a home of
+    // the benchmark's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     QApplication app(argc, argv);
     const int strikes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
@@ -240,17 +243,16 @@ int main(int argc, char** argv) {
     std::printf("player memory: %zu bytes of decoded audio (%.1f MiB), resident growth %.1f MiB\n",
                 mediaBytes, double(mediaBytes) / 1048576.0, double(rssGrowth) / 1024.0);
 
-    QtPlatform platform;
     const int defaultBuffer = audioBufferFrames();
     Figures chosen{-1, -1, -1, -1, 0, -1};
     auto run = [&](int buffer) {
-        const Figures f = measure(platform, server, file, buffer, strikes);
+        const Figures f = measure(server, buffer, strikes);
         if (f.median < 0) {
             std::printf("buffer=%d: no audio device\n", buffer);
             return f;
         }
         std::printf("buffer=%d (%.1f ms): %d strikes, key press to first sample median %.2f ms, "
-                    "p90 %.2f ms, max %.2f ms; press to play on the UI thread median %.2f ms; %s%s\n",
+                    "p90 %.2f ms, max %.2f ms; press to key red (note started on the UI thread) median %.2f ms; %s%s\n",
                     buffer, buffer * 1000.0 / 44100, strikes - f.missed, f.median, f.p90, f.max,
                     f.uiMedian,
                     f.dropouts < 0 ? "dropouts not counted"
@@ -263,7 +265,6 @@ int main(int argc, char** argv) {
         if (buffer == defaultBuffer) chosen = f;
     }
     if (defaultBuffer != 128 && defaultBuffer != 256 && defaultBuffer != 512) chosen = run(defaultBuffer);
-    platform.shutDown();
     std::printf("median_ms=%.2f max_ms=%.2f buffer=%d\n", chosen.median, chosen.max, defaultBuffer);
     return chosen.median < 0 ? 1 : 0;
 }

@@ -55,6 +55,11 @@ kill -INT "$capture_pid"
 wait "$capture_pid" 2>/dev/null || true
 kill "$piano_pid"
 wait "$piano_pid" 2>/dev/null || true
+# The sound server is no child of this shell, so nothing would wait for it: stop it here
+# and let it finish before its folder is removed.
+pulse_pid=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+kill "$pulse_pid"
+for _ in $(seq 100); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.05; done
 
 # What the piano played is the recording it carries, written out at start-up.
 if ! cmp -s "$XDG_DOCUMENTS_DIR/48_Notes.mp3" "$PIANO_SOURCE_DIR/resources/48_Notes.mp3"; then

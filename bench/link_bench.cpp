@@ -30,6 +30,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +50,21 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &ru);
     return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU ticks of each of this process's threads by name ("SDLAudioP2", "link_bench", ...).
+std::map<std::string, long> threadTicks() {
+    std::map<std::string, long> ticks;
+    for (const QString& tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + tid + "/comm"), stat("/proc/self/task/" + tid + "/stat");
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
+        const std::string name = comm.readAll().trimmed().toStdString();
+        // Fields after the parenthesised name: state is the 3rd field, utime the 14th.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 12) ticks[name] += f[11].toLong() + f[12].toLong();
+    }
+    return ticks;
 }
 
 double nowMs() {
@@ -121,6 +138,7 @@ int main(int argc, char** argv) {
         // --- idle ---------------------------------------------------------------------------
         const double cpu0 = cpuSeconds();
         const double wall0 = nowMs();
+        const auto ticks0 = threadTicks();
         QTimer::singleShot(10000, &app, &QCoreApplication::quit);
         QApplication::exec();
         const double idleWall = (nowMs() - wall0) / 1000.0;
@@ -128,6 +146,14 @@ int main(int argc, char** argv) {
         std::printf("idle: %.3f %% of a core over %.1f s; read passes %llu, worker wake-ups %llu\n",
                     idlePct, idleWall, (unsigned long long)manager->ReceiveThread().Passes(),
                     (unsigned long long)manager->ReceiveThread().Wakeups());
+        // Where it went, thread by thread (the receive worker and the UI thread share the
+        // program's name).
+        const double tick = double(sysconf(_SC_CLK_TCK));
+        for (const auto& [thread, t] : threadTicks()) {
+            const long used = t - (ticks0.count(thread) ? ticks0.at(thread) : 0);
+            if (used > 0)
+                std::printf("  thread %s: %.3f %% of a core\n", thread.c_str(), 100.0 * double(used) / tick / idleWall);
+        }
 
         // --- log delay ----------------------------------------------------------------------
         std::vector<double> delays;

@@ -105,7 +105,7 @@ void SerialLine::close() {
 }
 
 bool SerialLine::isSupportedBaudRate(std::uint32_t baudRate) {
-    speed_t code;
+    speed_t code = B0;
     return baudCode(baudRate, code);
 }
 
@@ -120,7 +120,7 @@ bool SerialLine::configure(std::uint32_t baudRate) {
     // Reads never block in the driver; waiting is done with poll().
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    speed_t code;
+    speed_t code = B0;
     const bool rateKnown = baudCode(baudRate, code);
     if (rateKnown) {
         ::cfsetispeed(&tio, code);

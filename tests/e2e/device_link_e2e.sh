@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The real piano under Xvfb talks to the device emulator through the ports folder: it
+# opens on the Connection page with the emulator's port selected, connects, sends a typed
+# command (the emulator's answer reaches the log), then a tone list recorded on the
+# Program page goes out with Send; the emulator's output shows each line as it came.
+. "$(dirname "$0")/lib/session.sh"
+: "${PIANO_BIN:?PIANO_BIN names the piano executable}"
+: "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
+EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in piano.log emulator.out emulator.err; do
+    [ -f "$E2E_DIR/$f" ] && sed "s/^/$f: /" "$E2E_DIR/$f" >&2
+  done
+  exit 1
+}
+until_true() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+
+e2e_isolate_home
+# This machine's own serial ports stay out of the list: only the ports folder counts.
+export PIANO_SYSFS_ROOT=$E2E_DIR/sys
+mkdir -p "$PIANO_SYSFS_ROOT"
+e2e_start_x 1280x800
+
+"$EMULATOR" --com 4 --answer 'OK\r\n' >"$E2E_DIR/emulator.out" 2>"$E2E_DIR/emulator.err" &
+EMU=$!
+e2e_track $EMU
+until_true 10 grep -q '^ready COM4 /dev/pts/' "$E2E_DIR/emulator.out" || fail "the emulator did not start"
+[ -L "$XDG_CONFIG_HOME/piano/ports/COM4" ] || fail "the emulator did not register COM4"
+
+GEOMETRY=$E2E_DIR/geometry
+PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
+PIANO=$!
+e2e_track $PIANO
+
+field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$GEOMETRY" 2>/dev/null; }
+laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field sbConnect 4)" -gt 10 ] 2>/dev/null; }
+until_true 60 laid_out || fail "the window was not maximised and arranged"
+sleep 0.3
+[ "$(field tiConnectiion 6)" = 1 ] || fail "with a port the window did not open on the Connection page"
+WIN=$(e2e_window_of "$PIANO")
+[ -n "$WIN" ] || fail "no visible window of the piano"
+
+# Clicks the middle of a named control.
+click() {
+  local x y w h
+  read -r x y w h < <(awk -v n="$1" '$1 == n { print $2, $3, $4, $5 }' "$GEOMETRY")
+  [ -n "$x" ] || fail "no control $1"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+}
+# Clicks a white key low down, below the black keys.
+strike() {
+  local x y w h
+  read -r x y w h < <(awk -v n="$1" '$1 == n { print $2, $3, $4, $5 }' "$GEOMETRY")
+  [ -n "$x" ] || fail "no key $1"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h * 4 / 5)) click 1
+}
+emulator_says() { grep -qF -- "$1" "$E2E_DIR/emulator.out"; }
+
+# Receive on, connect to the selected (only) port, type a command and send it.
+click ckbxReceiveLog
+click sbConnect
+click edCommand
+xdotool type --delay 20 'AT+PING'
+click sbSendCommand
+until_true 10 emulator_says 'command "AT+PING"' || fail "the emulator did not get the command"
+
+# Over to the Program page: the tab bar sits at the top of tcMain, tabs left-aligned;
+# try along it until the Program page shows.
+read -r TX TY _ _ < <(awk '$1 == "tcMain" { print $2, $3, $4, $5 }' "$GEOMETRY")
+for dx in $(seq 90 15 330); do
+  xdotool mousemove --sync $((TX + dx)) $((TY + 12)) click 1
+  until_true 1 sh -c "awk '\$1 == \"tiProgram\" { exit \$6 != 1 }' '$GEOMETRY'" && break
+done
+until_true 5 sh -c "awk '\$1 == \"tiProgram\" { exit \$6 != 1 }' '$GEOMETRY'" || fail "could not reach the Program page"
+sleep 0.3
+
+# Record Do, Re, Mi of the second row (key ids 12, 14, 16) and send them.
+click sbRecord
+for key in btnDo3 btnRe3 btnMi3; do
+  strike "$key"
+  sleep 0.4
+done
+click sbRecord
+click sbSend
+until_true 15 sh -c "[ \$(grep -c '^end\$' '$E2E_DIR/emulator.out') -ge 2 ]" || fail "the transfer did not end"
+
+# The lines of the transfer, in order: recorded key ids 26, 28 and 30 go out as 38, 40, 42.
+sed -n '/^command "AT+PING"$/,$p' "$E2E_DIR/emulator.out" >"$E2E_DIR/lines"
+grep -Eq '^tones 3: 38/[0-9]+ 40/[0-9]+ 42/[0-9]+$' "$E2E_DIR/lines" || fail "no tone line of the three recorded notes"
+[ "$(grep -v '^tones ' "$E2E_DIR/lines" | tr '\n' ' ')" = 'command "AT+PING" start start end end ' ] ||
+  fail "unexpected lines: $(tr '\n' '|' <"$E2E_DIR/lines")"
+echo "emulator saw: $(tr '\n' '|' <"$E2E_DIR/lines")"
+
+# Closing the window ends the program cleanly, the port with it.
+xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
+for _ in $(seq 200); do kill -0 "$PIANO" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
+set +e
+wait "$PIANO"
+RC=$?
+set -e
+[ "$RC" -eq 0 ] || fail "the piano exited with $RC"
+echo "PASS"

@@ -14,6 +14,8 @@ class QPushButton;
 // shows. The chosen button's callback runs while the dialog is still open; closing it
 // any other way (Escape) runs neither. One is made for every question and destroyed after.
 class TFmxMessageForm : public QDialog {
+    Q_OBJECT
+
 public:
     static constexpr int DesignWidth = 303;
     static constexpr int DesignHeight = 379;

@@ -10,6 +10,8 @@ class QLabel;
 // a translucent fill whose alpha the toast's logic lowers tick by tick. Named
 // "FmxToastForm", its label "lblMessage".
 class QtToastWindow : public QWidget, public ToastWindow {
+    Q_OBJECT
+
 public:
     QtToastWindow();
 

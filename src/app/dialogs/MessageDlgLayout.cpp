@@ -6,15 +6,6 @@
 
 namespace {
 const QChar CR(u'\r');
-
-// Nearest integer, a half to the even neighbour, independent of the FPU rounding mode.
-double roundHalfEven(double x) {
-    const double lower = std::floor(x);
-    const double frac = x - lower;
-    if (frac < 0.5) return lower;
-    if (frac > 0.5) return lower + 1;
-    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-}
 }  // namespace
 
 QString ProtectEmptyLines(const QString& text) {
@@ -63,6 +54,7 @@ TMessageDlgLayout LayoutMessageDlg(const QString& text, double fixedHeight, int 
 
     layout.Resize = true;
     layout.PanelHeight = h;
-    layout.WindowWidth = int(roundHalfEven(w));
+    // nearbyint in the default rounding mode: a half goes to the even neighbour.
+    layout.WindowWidth = int(std::nearbyint(w));
     return layout;
 }

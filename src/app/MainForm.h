@@ -112,6 +112,9 @@ public:
     // window must not be destroyed then: the run ends after its current tone once
     // FDoReplayMusic is cleared, and the owner waits for that before tearing down.
     bool PlaybackRunning() const { return FPlayRunning; }
+    // The wait that ends a tone of ms on the run's schedule (its onset plus ms), so the work
+    // between two tones does not add up over a piece.
+    std::uint32_t Tone_Wait(std::uint32_t ms);
 
     // --- load and save commands (LoadSave.cpp) ----------------------------------------
     void sbLoadMtfClick();
@@ -163,6 +166,8 @@ public:
     // A run handed to the UI thread that has not begun yet, and a run in progress.
     bool FPlayRunPending = false;
     bool FPlayRunning = false;
+    // Tick at which the run's current tone is due to end.
+    std::uint32_t FToneDue = 0;
 
     // The window's controls that the controller reads back: the 48 keys, the 4 labels.
     std::array<TKeyButton, 48> FKeyControls;

@@ -58,6 +58,7 @@ void TMainForm::Play_TMusicTones(TMusicTones* list) {
     }
     Stop_Play();
     FDoReplayMusic = true;
+    FToneDue = FPlatform.tickCount();  // the first tone is due now
     // The list may be cleared, reloaded or extended during a tone's wait: its count is read
     // anew around every tone, and a tone is copied before it is played.
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -78,13 +79,27 @@ void TMainForm::Play_MusicTone(std::uint8_t key, std::uint8_t duration) {
     if (!button) {
         // A KeyId that names no key (files may hold 0..89): the tone keeps its place in
         // time as a rest and touches no key and no part of the recording.
-        Delay_MSec(ms);
+        Delay_MSec(Tone_Wait(ms));
         return;
     }
     const TAlphaColor before = button->Color;
     Play_Sound(n, int(ms));
-    Delay_MSec(ms);
+    Delay_MSec(Tone_Wait(ms));
     SetKeyColor(button, before);
+}
+
+std::uint32_t TMainForm::Tone_Wait(std::uint32_t ms) {
+    const std::uint32_t now = FPlatform.tickCount();
+    // The tone began when the one before it was due to end. Restoring a colour, moving the
+    // progress bar and requesting the next note take a little time every tone, which
+    // would otherwise add up to a drift of tenths of a second over a piece. A tone that
+    // begins more than a slice late (the run was held up, by a dialog say) starts a new
+    // schedule from now instead of hurrying the following tones to catch up.
+    std::uint32_t onset = FToneDue;
+    if (!FPlayRunning || now - onset > WaitSliceMSec) onset = now;
+    FToneDue = onset + ms;
+    const std::uint32_t late = now - onset;
+    return late < ms ? ms - late : 0;
 }
 
 void TMainForm::Delay_MSec(std::uint32_t ms) {
@@ -92,10 +107,12 @@ void TMainForm::Delay_MSec(std::uint32_t ms) {
     for (;;) {
         if (FPlatform.tickCount() - start >= ms) return;
         FPlatform.processEvents();
-        // Events may have taken a while: sleep only what is left, at most one slice, so
-        // the wait ends on time instead of up to a slice late.
+        // Events may have taken a while: wait only what is left, at most one slice, so
+        // the wait ends on time instead of up to a slice late. Events that come in
+        // meanwhile (the note start handed over by its task above all) run at once
+        // where the platform can wait on them.
         const std::uint32_t elapsed = FPlatform.tickCount() - start;
         if (elapsed >= ms) return;
-        FPlatform.sleep(std::min(WaitSliceMSec, ms - elapsed));
+        FPlatform.waitForEvents(std::min(WaitSliceMSec, ms - elapsed));
     }
 }

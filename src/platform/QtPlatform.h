@@ -20,6 +20,7 @@ public:
     std::uint32_t tickCount() override;
     void sleep(std::uint32_t ms) override;
     void processEvents() override;
+    void waitForEvents(std::uint32_t ms) override;
     void startUiTask(std::function<void()> proc) override;
     std::unique_ptr<Timer> createTimer(std::function<void()> onTimer) override;
 

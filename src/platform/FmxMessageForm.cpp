@@ -32,7 +32,7 @@ TFmxMessageForm::TFmxMessageForm()
     Label1->setFixedHeight(33);
     Label1->setAlignment(Qt::AlignCenter);
     QFont titleFont = Label1->font();
-    titleFont.setPointSize(16);
+    titleFont.setPixelSize(16);  // the layout is in pixels, and so is its type
     titleFont.setBold(true);
     Label1->setFont(titleFont);
 

@@ -27,7 +27,7 @@ QtToastWindow::QtToastWindow()
     m_label->setWordWrap(true);
     m_label->setMargin(5);
     QFont font = m_label->font();
-    font.setPointSize(20);
+    font.setPixelSize(20);  // the layout is in pixels, and so is its type
     font.setBold(true);
     m_label->setFont(font);
     QPalette palette = m_label->palette();

@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
         window.attach(nullptr);
         form.FormDestroy();
     }
-    std::printf("tones=%zu ideal_total_ms=%.0f\n", counts.size(), idealTotal);
+    const auto late = std::count_if(errors.begin(), errors.end(), [](double e) { return e > 5; });
+    std::printf("tones=%zu ideal_total_ms=%.0f tones_off_by_over_5ms=%td\n", counts.size(),
+                idealTotal, late);
     std::printf("median_error_ms=%.2f max_error_ms=%.2f drift_ms=%.2f\n", median(errors),
                 *std::max_element(errors.begin(), errors.end()), drift);
     return 0;

@@ -117,8 +117,8 @@ public:
     // window must not be destroyed then: the run ends after its current tone once
     // FDoReplayMusic is cleared, and the owner waits for that before tearing down.
     bool PlaybackRunning() const { return FPlayRunning; }
-    // The wait that ends a tone of ms on the run's schedule (its onset plus ms), so the work
-    // between two tones does not add up over a piece.
+    // The wait for a tone of ms that keeps the run on its schedule (each tone due to end
+    // ms after the one before it), so the work between two tones does not add up.
     std::uint32_t Tone_Wait(std::uint32_t ms);
 
     // --- load and save commands (LoadSave.cpp) ----------------------------------------

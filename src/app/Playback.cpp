@@ -7,6 +7,9 @@
 namespace {
 // Longest time the UI thread sleeps without looking at its events.
 constexpr std::uint32_t WaitSliceMSec = 30;
+// A tone that begins later than this after it was due means the run was held up, not
+// merely delayed: the schedule starts afresh rather than catching up.
+constexpr std::uint32_t HeldUpMSec = 250;
 // Tone KeyIds that name one of the 48 keys (key id + 14).
 constexpr int FirstKeyId = 14;
 constexpr int KeyCount = 48;
@@ -90,16 +93,19 @@ void TMainForm::Play_MusicTone(std::uint8_t key, std::uint8_t duration) {
 
 std::uint32_t TMainForm::Tone_Wait(std::uint32_t ms) {
     const std::uint32_t now = FPlatform.tickCount();
-    // The tone began when the one before it was due to end. Restoring a colour, moving the
-    // progress bar and requesting the next note take a little time every tone, which
-    // would otherwise add up to a drift of tenths of a second over a piece. A tone that
-    // begins more than a slice late (the run was held up, by a dialog say) starts a new
-    // schedule from now instead of hurrying the following tones to catch up.
-    std::uint32_t onset = FToneDue;
-    if (!FPlayRunning || now - onset > WaitSliceMSec) onset = now;
-    FToneDue = onset + ms;
-    const std::uint32_t late = now - onset;
-    return late < ms ? ms - late : 0;
+    // A tone is due to end its length after the one before it was due to end. Restoring a
+    // colour, moving the progress bar, requesting the next note and the machine's own
+    // hiccups make each tone begin a little late; left alone, that adds up to tenths of a
+    // second over a piece. So the lateness is made up from the following waits, though
+    // never more than half a tone at a time, so that short tones are not swallowed in a
+    // rush. A run held up for longer (by a dialog, say) starts a new schedule from now.
+    const std::uint32_t late = now - FToneDue;
+    if (!FPlayRunning || late > HeldUpMSec) {
+        FToneDue = now + ms;
+        return ms;
+    }
+    FToneDue += ms;
+    return ms - std::min(late, ms / 2);
 }
 
 void TMainForm::Delay_MSec(std::uint32_t ms) {

@@ -49,26 +49,34 @@ TEST_F(Playback, EachToneWaitsItsCountsAtTheTempoWithoutOvershoot) {
 }
 
 TEST_F(Playback, TonesKeepTheirScheduleAndALongHoldUpStartsItAfresh) {
+    // Handlers that keep the UI thread busy hold up the run: the first look at events
+    // after holdUpAt (the waits look every 30 ms from each tone's start) takes holdUp ms.
     struct Case {
         const char* what;
+        std::initializer_list<TMusicTone> tones;
         std::uint32_t progressCost;
-        std::uint32_t holdUpAt, holdUp;  // a handler busy for holdUp ms at holdUpAt
+        std::uint32_t holdUpAt, holdUp;
         std::vector<std::uint32_t> onsets;
+        std::uint32_t end;  // when the run is over, from its start
     };
+    const std::initializer_list<TMusicTone> fourShort = {{14, 2}, {16, 2}, {18, 2}, {19, 2}};
     const Case cases[] = {
         // 4 ms of work after every tone: each onset is that late, but it never adds up.
-        {"work between tones", 4, 0, 0, {0, 504, 1004, 1504}},
-        // A handler busy for 300 ms from 920 (the wait's first look at events after 900)
-        // holds the second tone 220 ms past its end: the rest follows from there at full
-        // length rather than hurrying to catch up.
-        {"held up", 0, 900, 300, {0, 500, 1220, 1720}},
+        {"work between tones", kFourTones, 4, 0, 0, {0, 504, 1004, 1504}, 2012},
+        // Busy 920..1070: the third tone begins 70 ms late, the fourth on time.
+        {"held up a little", kFourTones, 0, 900, 150, {0, 500, 1070, 1500}, 2000},
+        // 125 ms tones, busy 155..355: 105 ms late, made up 62 then 43 ms, back on time
+        // at 500.
+        {"made up half a tone at a time", fourShort, 0, 130, 200, {0, 125, 355, 418}, 500},
+        // Busy 920..1520: the rest follows from there at full length.
+        {"held up long", kFourTones, 0, 900, 600, {0, 500, 1520, 2020}, 2520},
     };
     for (const Case& c : cases) {
-        setTones(kFourTones);
+        setTones(c.tones);
         view.soundedAt.clear();
         view.progressCostMSec = c.progressCost;
         if (c.holdUp) at(c.holdUpAt, [&] { platform.advance(c.holdUp); });
-        playToEnd();
+        EXPECT_EQ(playToEnd(), c.end) << c.what;
         ASSERT_EQ(view.soundedAt.size(), 4u) << c.what;
         std::vector<std::uint32_t> onsets;
         for (std::uint32_t t : view.soundedAt) onsets.push_back(t - view.soundedAt.front());

@@ -101,9 +101,13 @@ grep -Eq '^tones 3: 38/[0-9]+ 40/[0-9]+ 42/[0-9]+$' "$E2E_DIR/lines" || fail "no
   fail "unexpected lines: $(tr '\n' '|' <"$E2E_DIR/lines")"
 echo "emulator saw: $(tr '\n' '|' <"$E2E_DIR/lines")"
 
-# Closing the window ends the program cleanly, the port with it.
-xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
-for _ in $(seq 200); do kill -0 "$PIANO" 2>/dev/null || break; sleep 0.05; done
+# Closing the window ends the program cleanly, the port with it. The success toast shows
+# for 2 s and may hold the focus: wait for it to go, and ask again if a close went to it.
+sleep 2.5
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 2>/dev/null || true
+  until_true 10 sh -c "! kill -0 $PIANO 2>/dev/null" && break
+done
 kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
 set +e
 wait "$PIANO"

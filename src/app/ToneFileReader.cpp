@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <cerrno>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -26,6 +28,16 @@ inline int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// Only the low 8 bits of each value count; KeyId stops at 89, Duration stays in 1..32.
+inline void addTone(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
+    std::uint8_t k = std::uint8_t(key);
+    if (k >= MaxFileKeyId) k = MaxFileKeyId;
+    std::uint8_t d = std::uint8_t(duration);
+    if (d > MaxFileDuration) d = MaxFileDuration;
+    if (d < 1) d = 1;
+    tones.push_back({k, d});
 }
 
 bool readInt(const char* p, const char* end, std::int32_t& value) {
@@ -61,6 +73,35 @@ bool readInt(const char* p, const char* end, std::int32_t& value) {
     return true;
 }
 
+// The three digit values at the low bytes of x (already "- '0'"), read as an n-digit number.
+inline unsigned digitsValue(std::uint64_t x, int n) {
+    const unsigned d0 = unsigned(x & 0xFF), d1 = unsigned(x >> 8 & 0xFF), d2 = unsigned(x >> 16 & 0xFF);
+    const unsigned values[3] = {d0, d0 * 10 + d1, d0 * 100 + d1 * 10 + d2};
+    return values[n - 1];
+}
+
+// Reads an item "<1-3 digits>:<1-3 digits>," from the 8 bytes at p, testing all of them at
+// once; returns the item's length with its comma, or 0 when the bytes have another shape.
+inline int wordItem(const char* p, unsigned& key, unsigned& duration) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t x = w ^ 0x3030303030303030ull;  // digits become 0..9
+    // The top bit of each byte that is not 0..9.
+    const std::uint64_t other =
+        (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+    if (!other) return 0;
+    const int k = std::countr_zero(other) >> 3;
+    if (k == 0 || k > 3 || p[k] != ':') return 0;
+    const std::uint64_t rest = other >> (8 * (k + 1));
+    if (!rest) return 0;
+    const int n = std::countr_zero(rest) >> 3;
+    if (n == 0 || n > 3 || p[k + 1 + n] != ',') return 0;
+    key = digitsValue(x, k);
+    duration = digitsValue(x >> (8 * (k + 1)), n);
+    return k + n + 2;
+}
+
 bool parseLine(const char* b, const char* e, TMusicTones& tones) {
     while (b < e && isBlank(*b)) ++b;
     while (e > b && isBlank(e[-1])) --e;
@@ -72,6 +113,32 @@ bool parseLine(const char* b, const char* e, TMusicTones& tones) {
         if (*p == ',') {
             ++p;
             continue;
+        }
+        // The shape every writer produces, "<1-3 digits>:<1-3 digits>" up to a comma or
+        // the end, is read in one pass; anything else takes the general path below.
+        if (e - p >= 8) {
+            unsigned key = 0, duration = 0;
+            if (const int length = wordItem(p, key, duration)) {
+                addTone(tones, std::int32_t(key), std::int32_t(duration));
+                p += length;
+                continue;
+            }
+        }
+        {
+            const char* q = p;
+            unsigned key = 0, duration = 0;
+            const char* stop = std::min(e, q + 3);
+            while (q < stop && unsigned(*q - '0') <= 9) key = key * 10 + unsigned(*q++ - '0');
+            if (q > p && q < e && *q == ':') {
+                const char* durBegin = ++q;
+                stop = std::min(e, q + 3);
+                while (q < stop && unsigned(*q - '0') <= 9) duration = duration * 10 + unsigned(*q++ - '0');
+                if (q > durBegin && (q == e || *q == ',')) {
+                    addTone(tones, std::int32_t(key), std::int32_t(duration));
+                    p = q;
+                    continue;
+                }
+            }
         }
         // One item: [p, itemEnd). Its parts are the runs between colons.
         const char* itemEnd = static_cast<const char*>(std::memchr(p, ',', std::size_t(e - p)));
@@ -89,7 +156,7 @@ bool parseLine(const char* b, const char* e, TMusicTones& tones) {
             std::int32_t key = 0, duration = 0;
             if (!readInt(keyBegin, keyEnd, key) || !readInt(durBegin, durEnd, duration))
                 return false;
-            Add_MusicTone(tones, key, duration);
+            addTone(tones, key, duration);
         }
         p = itemEnd;
     }
@@ -101,12 +168,7 @@ QString reason(int error) { return QString::fromStdString(std::generic_category(
 }  // namespace
 
 void Add_MusicTone(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
-    std::uint8_t k = std::uint8_t(key);
-    if (k >= MaxFileKeyId) k = MaxFileKeyId;
-    std::uint8_t d = std::uint8_t(duration);
-    if (d > MaxFileDuration) d = MaxFileDuration;
-    if (d < 1) d = 1;
-    tones.push_back({k, d});
+    addTone(tones, key, duration);
 }
 
 bool ReadInt32(std::string_view text, std::int32_t& value) {

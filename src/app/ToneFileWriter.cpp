@@ -1,6 +1,7 @@
 // Writing Music Tone files: ASCII except the song name (Latin-1), CR LF line ends.
 #include <QSaveFile>
 #include <array>
+#include <cstring>
 
 #include "app/ToneFile.h"
 #include "support/AnsiText.h"
@@ -19,9 +20,10 @@ constexpr char HeaderLines[] =
     "// YouTube : https://video.example.org/@piano-example\r\n"
     "// Email : piano@example.org\r\n";
 
-// Decimal text of every byte value, so a tone is written without a conversion call.
+// Decimal text of every byte value, so a tone is written without a conversion call. Each
+// entry has a spare fourth byte so it can be copied as one 4-byte word.
 struct ByteText {
-    std::array<std::array<char, 3>, 256> digits{};
+    std::array<std::array<char, 4>, 256> digits{};
     std::array<std::uint8_t, 256> length{};
     constexpr ByteText() {
         for (int v = 0; v < 256; ++v) {
@@ -36,11 +38,10 @@ struct ByteText {
 };
 constexpr ByteText byteText;
 
+// Writes up to 4 bytes at p (the digits and one spare) and returns the end of the digits.
 inline char* putByte(char* p, std::uint8_t v) {
-    const auto& d = byteText.digits[v];
-    const std::size_t n = byteText.length[v];
-    for (std::size_t i = 0; i < n; ++i) *p++ = d[i];
-    return p;
+    std::memcpy(p, byteText.digits[v].data(), 4);
+    return p + byteText.length[v];
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void TMusicToneWriter::Write_NameAndCount(const QString& songName) {
 
 void TMusicToneWriter::Write_MusicToneLine(std::size_t first, std::size_t last) {
     if (first > last || last >= m_tones.size()) return;
-    // "MT," + at most "255:255," per tone + CR LF.
+    // "MT," + at most "255:255," per tone + CR LF; the spare byte a duration's word may
+    // write past its comma lands inside this room.
     const qsizetype start = m_out.size();
     m_out.resize(start + 3 + qsizetype(last - first + 1) * 8 + 2);
     char* p = m_out.data() + start;

@@ -211,6 +211,10 @@ void TFileBrowserModel::FileClicked(int index) {
     if (FInSaveMode) FNameText = withoutExtension(FFiles[index]);
 }
 
+void TFileBrowserModel::SetHighlightedFile(int index) {
+    FHighlighted = index >= 0 && index < FFiles.size() ? index : -1;
+}
+
 QString TFileBrowserModel::ResultText(const QTime& now) const {
     const QString& p = FActBrowserPath;
     if (FSelectFolderFileMode == TFolderFile::ffFile) {

@@ -104,6 +104,8 @@ public:
     // A click on a file item: highlights it; in save mode its name without extension
     // goes into the name edit.
     void FileClicked(int index);
+    // The highlight moved by other means (the keyboard): only highlights.
+    void SetHighlightedFile(int index);
     void SetNameText(const QString& text) { FNameText = text; }
 
     // The text handed to the callback on OK, with now as the time of the default name.

@@ -54,6 +54,11 @@ public:
     // The window's new client size; arranges both pages.
     void FormResize(int width, int height);
     void FormKeyUp(QChar KeyChar, bool ctrl = false);
+    // The steps of FormCreate and FormDestroy.
+    void Init_Parameters();
+    void Create_Objects();
+    void Init_Controls();
+    void Free_Objects();
 
     // --- keyboard model and layout (Keyboard.cpp) -------------------------------------
     void Init_KeyButtons();
@@ -160,6 +165,12 @@ public:
     // The window's controls that the controller reads back: the 48 keys, the 4 labels.
     std::array<TKeyButton, 48> FKeyControls;
     std::array<TDoLabel, 4> FLabelControls;
+    // The window's client size as last reported (the design size until the first
+    // resize), and the size of the key area loPianos that the keys are fitted to.
+    int FClientWidth = 422;
+    int FClientHeight = 652;
+    float FKeyAreaWidth = 0;
+    float FKeyAreaHeight = 0;
     // Timers of the window.
     std::unique_ptr<Timer> TimerTone;
     std::unique_ptr<Timer> TimerReceive;

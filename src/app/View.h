@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/Arrangement.h"
 #include "app/Types.h"
 
 // What the controller asks of the window. The Qt main window implements it; tests use
@@ -25,6 +26,9 @@ public:
     virtual void setKeyBounds(int keyId, float x, float y, float width, float height) = 0;
     // The octave label of row 0..3: position inside its row and its scale (both axes).
     virtual void setLabelPlacement(int row, float x, float y, float scale) = 0;
+    // Places the pages' containers, toolbars and key rows after a resize (Arrangement.h
+    // says whose coordinates each rectangle is in).
+    virtual void applyArrangement(const TArrangement& arrangement) = 0;
 
     // --- program page -------------------------------------------------------------------
     // Progress bar value, 0..100.

@@ -27,6 +27,11 @@ public:
         labels.at(std::size_t(row)) = {x, y, scale};
     }
 
+    void applyArrangement(const TArrangement& a) override {
+        arrangement = a;
+        ++arrangements;
+    }
+
     void setProgress(double value) override { progress.push_back(value); }
 
     void setDeviceList(const QStringList& entries, const QStringList& tips) override {
@@ -64,6 +69,8 @@ public:
     std::vector<ColorChange> colorLog;
     std::array<Bounds, 48> keyBounds{};
     std::array<Label, 4> labels{};
+    TArrangement arrangement;  // the latest
+    int arrangements = 0;
     std::vector<double> progress;
     QStringList devices, tooltips;
     int deviceSel = -1;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+// Where one resize puts the window's containers. Each bounds rectangle is in its parent's
+// coordinates, in layout units; who is whose parent is fixed by the window's design:
+//   window > tcMain > (tab strip 32 high) > tiConnectiion > loConnect, spltDevices, loLog
+//                                         > tiProgram > tlbarPiano > sbRecord .. sbSend,
+//                                                                    loTlbarRight > rbSlow,
+//                                                                    rbNormal, rbFast
+//                                                     > prsbarPlay
+//                                                     > loPianos > loPiano34 > loPiano4, loPiano3
+//                                                                > loPiano12 > loPiano2, loPiano1
+// The keys and the octave labels inside the rows are placed by the keyboard layout itself.
+struct TPlacement {
+    QString Name;
+    QRectF Bounds;
+};
+
+struct TArrangement {
+    bool Landscape = false;  // also: the progress bar stands upright
+    std::vector<TPlacement> Placements;
+
+    // The bounds given to name; an empty rectangle when it was not placed.
+    QRectF bounds(const QString& name) const;
+};
+
+// The two arrangements of the window: portrait (narrower than high) stacks the four rows,
+// landscape puts two octaves side by side in two strips. Pure geometry, no state.
+namespace WindowLayout {
+
+inline constexpr float Margin = 5;        // around the tab control
+inline constexpr float TabHeight = 32;    // the tab strip
+inline constexpr float ToolButton = 36;   // toolbar thickness and each button's side
+inline constexpr float Progress = 15;     // progress bar thickness
+inline constexpr float Splitter = 4;      // the splitter between device list and log
+inline constexpr float RowPadding = 10;   // a row is its keys plus 10 (5 above the keys)
+
+// A window exactly as wide as high counts as landscape.
+inline bool IsLandscape(int width, int height) { return !(width < height); }
+
+// The content of a page of the tab control for a window of width x height.
+QSizeF PageSize(int width, int height);
+// The key area loPianos in the given arrangement.
+QSizeF KeyAreaSize(int width, int height, bool landscape);
+// Every container's bounds for white keys a wide and b high.
+TArrangement Arrange(int width, int height, bool landscape, float a, float b);
+
+}  // namespace WindowLayout

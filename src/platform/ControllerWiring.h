@@ -1,0 +1,8 @@
+#pragma once
+
+class MainWindow;
+class TMainForm;
+
+// Connects the controller to the window: the window's own events and the keys, and every
+// command control by its name.
+void wireController(MainWindow& window, TMainForm& form);

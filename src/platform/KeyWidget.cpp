@@ -1,0 +1,49 @@
+#include "platform/KeyWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/KeyDesign.h"
+
+KeyWidget::KeyWidget(int keyId, bool black, QWidget* parent)
+    : QWidget(parent), m_keyId(keyId), m_black(black), m_color(black ? Colors::Black : Colors::White) {
+    setObjectName(QString::fromLatin1(KeyDesign::KeyNames[std::size_t(keyId)]));
+    setProperty("tag", keyId);
+    // Moves arrive without a button held, so Ctrl alone glides over the keys.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void KeyWidget::setColor(TAlphaColor color) {
+    if (color == m_color) return;
+    m_color = color;
+    update();
+}
+
+void KeyWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(m_color));
+    // A thin edge tells neighbouring keys of one colour apart; the face stays one colour.
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void KeyWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit pressed(m_keyId);
+}
+
+void KeyWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    emit moved(m_keyId, event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void KeyWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    emit released(m_keyId);
+}
+
+void KeyWidget::enterEvent(QEnterEvent*) { emit entered(m_keyId); }
+
+void KeyWidget::leaveEvent(QEvent*) { emit left(m_keyId); }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real piano under Xvfb with a window manager: it opens maximised on the Program page,
+# a click on btnLa3 turns the key red (ARGB FFFF0000) while its note sounds, the key comes
+# back when the note ends, and closing the window ends the program cleanly.
+. "$(dirname "$0")/lib/session.sh"
+: "${PIANO_BIN:?PIANO_BIN names the piano executable}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$E2E_DIR/piano.log" ] && sed 's/^/piano: /' "$E2E_DIR/piano.log" >&2
+  exit 1
+}
+# Polls a command for up to $1 seconds.
+until_true() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+
+e2e_isolate_home
+e2e_start_x 1280x800
+
+GEOMETRY=$E2E_DIR/geometry
+PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
+PIANO=$!
+e2e_track $PIANO
+
+# The program writes each named control's place on screen; wait until the window is
+# maximised (the screen's full width) and btnLa3 has been given its size.
+field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$GEOMETRY" 2>/dev/null; }
+laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field btnLa3 4)" -gt 10 ] 2>/dev/null; }
+until_true 30 laid_out || fail "the window was not maximised and arranged"
+sleep 0.3 # let the last arrangement settle
+[ "$(field tiProgram 6)" = 1 ] || fail "the window did not open on the Program page"
+[ "$(field mmDebug 6)" = 0 ] || fail "mmDebug is visible"
+WIN=$(e2e_window_of "$PIANO")
+[ -n "$WIN" ] || fail "no visible window of the piano"
+[ "$(xdotool getwindowname "$WIN")" = Piano ] || fail "the caption is not Piano"
+
+read -r X Y KW KH < <(awk '$1 == "btnLa3" { print $2, $3, $4, $5 }' "$GEOMETRY")
+# The white key's lower part, below the black keys.
+PX=$((X + KW / 2))
+PY=$((Y + KH * 4 / 5))
+pixel() { /usr/bin/import -window root -crop "1x1+$PX+$PY" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
+is_colour() { [ "$(pixel)" = "$1" ]; }
+not_colour() { [ "$(pixel)" != "$1" ]; }
+
+xdotool mousemove --sync "$PX" "$PY"
+until_true 5 is_colour '#A0A0A0' || fail "the hovered key shows $(pixel), not A0A0A0"
+xdotool mousedown 1
+until_true 2 is_colour '#FF0000' || fail "the struck key shows $(pixel), not FF0000"
+START=$(date +%s%N)
+xdotool mouseup 1
+until_true 5 not_colour '#FF0000' || fail "the key stayed red"
+RED_MS=$((($(date +%s%N) - START) / 1000000))
+is_colour '#A0A0A0' || fail "after the note the hovered key shows $(pixel), not A0A0A0"
+xdotool mousemove --sync $((PX + KW)) "$PY"
+until_true 5 is_colour '#FFFFFF' || fail "the key the mouse left shows $(pixel), not FFFFFF"
+echo "btnLa3 back from red ${RED_MS} ms after it was first seen red (screenshots included)"
+
+# Closing through the window manager ends the program with success.
+xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
+for _ in $(seq 200); do
+  kill -0 "$PIANO" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
+set +e
+wait "$PIANO"
+RC=$?
+set -e
+[ "$RC" -eq 0 ] || fail "the piano exited with $RC"
+echo "PASS"

@@ -1,0 +1,143 @@
+// The window's pages and controls, their names, texts, tags and icons, and how the
+// arrangement reaches the widgets.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include "WindowFixture.h"
+#include "platform/Icons.h"
+
+TEST_F(PianoWindow, HasEveryControlByNameWithItsTextTagAndIcon) {
+    EXPECT_EQ(window.windowTitle(), "Piano");
+    auto* tabs = window.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Connection");
+    EXPECT_EQ(tabs->tabText(1), "Program");
+    for (const char* name : {"tcMain", "tiConnectiion", "tiProgram", "loConnect", "tlbarConnect",
+                             "lbxDevices", "spltDevices", "loLog", "tlbarLog", "mmLog", "mmDebug",
+                             "spltDbg", "edCommand", "tlbarPiano", "prsbarPlay", "loPianos",
+                             "loPiano12", "loPiano34", "loPiano1", "loPiano2", "loPiano3", "loPiano4"})
+        EXPECT_NE(window.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_NE(window.findChild<QListWidget*>("lbxDevices"), nullptr);
+    EXPECT_NE(window.findChild<QPlainTextEdit*>("mmLog"), nullptr);
+    EXPECT_NE(window.findChild<QLineEdit*>("edCommand"), nullptr);
+    EXPECT_EQ(window.findChild<QCheckBox*>("ckbxReceiveLog")->text(), "Receive");
+
+    const struct { const char* name; const char* text; int tag; int icon; } buttons[] = {
+        {"sbDiscover", "Discover", 0, 4}, {"sbConnect", "Connect", 0, 6},
+        {"sbClearAll", "Clear", 0, -1},   {"sbSendCommand", "Send", 0, 2},
+        {"sbRecord", "sbRecord", 1, 11},  {"sbPlayMusic", "sbRecord", 2, 9},
+        {"sbClear", "sbRecord", 3, 14},   {"sbLoadMtf", "Load", 4, 15},
+        {"sbSaveMtf", "Save", 5, 16},     {"sbSend", "sbRecord", 6, 2},
+        {"rbSlow", "S", 0, -1},           {"rbNormal", "N", 1, -1},
+        {"rbFast", "F", 2, -1}};
+    for (const auto& b : buttons) {
+        auto* button = window.findChild<QAbstractButton*>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.text) << b.name;
+        EXPECT_EQ(button->property("tag").toInt(), b.tag) << b.name;
+        if (b.icon >= 0) {
+            EXPECT_EQ(button->property("imageIndex").toInt(), b.icon) << b.name;
+            EXPECT_FALSE(button->icon().isNull()) << b.name;
+        }
+    }
+    EXPECT_EQ(window.findChild<QWidget*>("loTlbarRight")->property("tag").toInt(), -1);
+    EXPECT_TRUE(window.findChild<QRadioButton*>("rbNormal")->isChecked());
+    auto* progress = window.findChild<QProgressBar*>("prsbarPlay");
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+
+    for (int i = 0; i < 48; ++i) {
+        EXPECT_EQ(window.key(i)->property("tag").toInt(), i);
+        EXPECT_EQ(window.key(i)->objectName(), form.FKeyButtons[std::size_t(i)]->Name);
+    }
+    const char* labels[][2] = {{"lblDo2", ".1"}, {"lblDo3", "1"}, {"lblDo4", "1*"}, {"lblDo5", "1**"}};
+    for (const auto& l : labels) EXPECT_EQ(window.findChild<QLabel*>(l[0])->text(), l[1]);
+}
+
+TEST_F(PianoWindow, ImageListHasAllSeventeenIcons) {
+    EXPECT_EQ(ImageListCount(), 17);
+    for (int i = 0; i < 17; ++i) {
+        const QIcon icon = ImageListIcon(i);
+        EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << i;
+    }
+    EXPECT_TRUE(ImageListIcon(-1).isNull());
+    window.setButtonIcon("sbRecord", 12);
+    EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 12);
+}
+
+TEST_F(PianoWindow, OpensOnTheProgramPageWithTheDebugMemoHidden) {
+    EXPECT_EQ(window.activePage(), 1);
+    EXPECT_TRUE(window.control("tiProgram")->isVisible());
+    window.selectPage(0);
+    EXPECT_TRUE(window.control("lbxDevices")->isVisible());
+    EXPECT_TRUE(window.control("mmLog")->isVisible());
+    EXPECT_FALSE(window.control("mmDebug")->isVisible());
+    EXPECT_FALSE(window.control("spltDbg")->isVisible());
+}
+
+TEST_F(PianoWindow, WidgetsFollowTheArrangementOnResize) {
+    const struct { int w, h; } sizes[] = {{600, 900}, {1100, 700}};
+    for (const auto& s : sizes) {
+        window.resize(s.w, s.h);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.FClientWidth, s.w);
+        ASSERT_EQ(form.FClientHeight, s.h);
+        const bool landscape = s.w >= s.h;
+        const TKeyButton& la = *form.FKeyButtons[21];
+        const QRect seen = window.key(21)->geometry();
+        EXPECT_NEAR(seen.x(), la.X, 0.5);
+        EXPECT_NEAR(seen.width(), la.Width, 1.0);
+        EXPECT_NEAR(seen.height(), la.Height, 1.0);
+        // The key area and the rows sit where the arrangement put them.
+        const QWidget* keys = window.control("loPianos");
+        EXPECT_EQ(keys->geometry().topLeft(), landscape ? QPoint(0, 0) : QPoint(0, 51));
+        auto* progress = window.findChild<QProgressBar*>("prsbarPlay");
+        EXPECT_EQ(progress->orientation(), landscape ? Qt::Vertical : Qt::Horizontal);
+        EXPECT_EQ(window.control("tcMain")->geometry(), QRect(5, 5, s.w - 10, s.h - 10));
+        const QPoint row4 = window.control("loPiano4")->mapTo(&window, QPoint(0, 0));
+        const QPoint row3 = window.control("loPiano3")->mapTo(&window, QPoint(0, 0));
+        if (landscape)
+            EXPECT_GT(row4.x(), row3.x());
+        else
+            EXPECT_LT(row4.y(), row3.y());
+        // Neighbouring white keys share their edge on screen.
+        EXPECT_EQ(window.key(19)->geometry().right() + 1, window.key(21)->geometry().left());
+    }
+}
+
+TEST_F(PianoWindow, ClosingAsksTheControllerAndCloses) {
+    form.FDoRecording = true;
+    form.FDoReplayMusic = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(form.FDoRecording);
+    EXPECT_FALSE(form.FDoReplayMusic);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PianoWindow, DeviceListAndLogShowWhatTheControllerSets) {
+    window.setDeviceList({"COM1", "COM34"}, {"ttyS0"});
+    EXPECT_EQ(window.deviceCount(), 2);
+    EXPECT_EQ(window.deviceText(1), "COM34");
+    EXPECT_EQ(window.deviceIndex(), -1);
+    window.setDeviceIndex(1);
+    EXPECT_EQ(window.deviceIndex(), 1);
+    window.setDeviceIndex(5);
+    EXPECT_EQ(window.deviceIndex(), -1);
+    window.appendLog("one");
+    window.appendLog("two");
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "one\ntwo");
+    window.clearLog();
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "");
+    window.findChild<QLineEdit*>("edCommand")->setText("AT");
+    EXPECT_EQ(window.commandText(), "AT");
+    window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
+    EXPECT_TRUE(window.receiveChecked());
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "app/PathText.h"
 #include "app/ToneFile.h"
 #include "support/AnsiText.h"
 
@@ -97,9 +98,7 @@ QByteArray FileText(const TMusicTones& tones, const QString& songName) {
 }
 
 QString MtfFileName(const QString& fileName) {
-    const qsizetype slash = fileName.lastIndexOf(u'/');
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return (dot > slash ? fileName.left(dot) : fileName) + QStringLiteral(".mtf");
+    return PathText::WithExtension(fileName, QStringLiteral(".mtf"));
 }
 
 SaveResult Save(const QString& fileName, const TMusicTones& tones, const QString& songName) {

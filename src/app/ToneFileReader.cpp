@@ -1,15 +1,15 @@
 // Reading Music Tone files. The scanner works on the raw bytes: a Latin-1 byte is one
 // character, so splitting at "," and ":" byte by byte gives exactly the fields the text
-// splitter gives, without building a string per field (files of a million tones load in a
-// few milliseconds).
+// splitter gives, without building a string per field; the common item shape is read
+// eight bytes at a time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <cerrno>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>

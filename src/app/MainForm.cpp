@@ -99,10 +99,8 @@ void TMainForm::Free_Objects() {
         FMediaPlayer->clear();
         FMediaPlayer.reset();
     }
-    if (FMusicTones) {
-        FMusicTones->clear();
-        FMusicTones.reset();
-    }
+    Clear_TMusicTones(FMusicTones.get());
+    FMusicTones.reset();
 }
 
 void TMainForm::FormResize(int width, int height) {

@@ -113,6 +113,13 @@ public:
     void Play_TMusicTones(TMusicTones* list);
     void Play_MusicTone(std::uint8_t key, std::uint8_t duration);
     void Delay_MSec(std::uint32_t ms);
+    // True while a playback run is on the UI thread's stack (inside a tone's wait). The
+    // window must not be destroyed then: the run ends after its current tone once
+    // FDoReplayMusic is cleared, and the owner waits for that before tearing down.
+    bool PlaybackRunning() const { return FPlayRunning; }
+    // The wait for a tone of ms that keeps the run on its schedule (each tone due to end
+    // ms after the one before it), so the work between two tones does not add up.
+    std::uint32_t Tone_Wait(std::uint32_t ms);
 
     // --- load and save commands (LoadSave.cpp) ----------------------------------------
     void sbLoadMtfClick();
@@ -161,6 +168,11 @@ public:
     TPianoBlackButtons FBlackButtons{};
     TDoLabels FDoLabels{};
     bool FDoReplayMusic = false;
+    // A run handed to the UI thread that has not begun yet, and a run in progress.
+    bool FPlayRunPending = false;
+    bool FPlayRunning = false;
+    // Tick at which the run's current tone is due to end.
+    std::uint32_t FToneDue = 0;
 
     // The window's controls that the controller reads back: the 48 keys, the 4 labels.
     std::array<TKeyButton, 48> FKeyControls;

@@ -58,6 +58,7 @@ void TMainForm::Play_Sound(int keyId, int aDurationMsec) {
     Thread_PlayNote(keyId, aDurationMsec);
     // While recording is on, the tone list records the strike here, after the start
     // request and before the note has sounded.
+    if (DoRecording()) Record_MusicTone(keyId, aDurationMsec);
 }
 
 void TMainForm::Thread_PlayNote(int keyId, int aDurationMsec) {

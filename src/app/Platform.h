@@ -32,6 +32,11 @@ public:
     virtual void sleep(std::uint32_t ms) = 0;
     // Runs pending UI events: input, due timers and procedures handed over by tasks.
     virtual void processEvents() = 0;
+    // Blocks the UI thread for ms like sleep, but runs UI events (input, timers, work
+    // handed over by tasks) as soon as they arrive, so a wait stays responsive without
+    // waking in slices. A platform that cannot wait on its events just sleeps; they then
+    // run at the next processEvents.
+    virtual void waitForEvents(std::uint32_t ms) { sleep(ms); }
     // Starts a task on the default thread pool whose only work is to hand proc to the UI
     // thread and wait until it has run. Returns at once; proc runs later on the UI thread.
     virtual void startUiTask(std::function<void()> proc) = 0;

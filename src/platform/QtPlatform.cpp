@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -39,7 +41,13 @@ private:
 }  // namespace
 
 QtPlatform::QtPlatform()
-    : m_alive(std::make_shared<std::atomic<bool>>(true)), m_context(new QObject) {}
+    : m_alive(std::make_shared<std::atomic<bool>>(true)), m_context(new QObject) {
+    // Pool tasks only wait for the UI thread, and a playback run holds one for its whole
+    // length while each of its notes needs another: the default of one thread per core
+    // would starve note starts on a small machine.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), 16));
+}
 
 QtPlatform::~QtPlatform() {
     shutDown();

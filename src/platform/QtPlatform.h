@@ -6,6 +6,9 @@
 
 #include "app/Platform.h"
 
+class QtToastWindow;
+class TFmxToastForm;
+
 // The Platform on Qt: the tick, sleeping, the event loop, the global thread pool with a
 // blocking hand-over to the UI thread, Qt timers, and (in their own files) the dialogs,
 // the toast and the audio player.
@@ -17,6 +20,7 @@ public:
     std::uint32_t tickCount() override;
     void sleep(std::uint32_t ms) override;
     void processEvents() override;
+    void waitForEvents(std::uint32_t ms) override;
     void startUiTask(std::function<void()> proc) override;
     std::unique_ptr<Timer> createTimer(std::function<void()> onTimer) override;
 
@@ -42,7 +46,13 @@ public:
     // controller goes away; the destructor calls it too.
     void shutDown();
 
+    // The toast window and its logic once a toast has been shown, else null.
+    QtToastWindow* toastWindow() const;
+    const TFmxToastForm* toastForm() const;
+
 private:
     std::shared_ptr<std::atomic<bool>> m_alive;
     QObject* m_context;
+    struct ToastHost;
+    std::shared_ptr<ToastHost> m_toast;  // made on first use, lives to the end of the run
 };

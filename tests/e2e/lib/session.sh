@@ -9,9 +9,14 @@ E2E_PIDS=()
 E2E_DIR=$(mktemp -d /tmp/piano-e2e.XXXXXX)
 
 e2e_cleanup() {
-  local pid
+  local pid i
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+    # Daemons (the sound server) are not our children: poll until they are gone before
+    # their folder is removed under them.
+    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
   if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $E2E_DIR" >&2; else rm -rf "$E2E_DIR"; fi
 }
 trap e2e_cleanup EXIT
@@ -31,13 +36,16 @@ e2e_isolate_home() {
   unset QT_QPA_PLATFORM
 }
 
-# Starts Xvfb on a free display and openbox on it (maximised windows need a WM).
+# Starts Xvfb on a display it picks itself (-displayfd: no race with other test runs)
+# and openbox on it (maximised windows need a window manager).
 e2e_start_x() {
   local size=${1:-1280x800}
-  local n
-  for n in $(seq 90 130); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+  local fifo="$E2E_DIR/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
   e2e_track $!
+  local n
+  read -r -t 20 n <"$fifo" || { echo "e2e: Xvfb did not start" >&2; cat "$E2E_DIR/xvfb.log" >&2; return 1; }
   export DISPLAY=":$n"
   local i
   for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

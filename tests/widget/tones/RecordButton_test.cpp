@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "support/QtPrint.h"
+#include "support/TempDir.h"
+
+#include "app/MainForm.h"
+#include "platform/ControllerWiring.h"
+#include "platform/FmxMessageForm.h"
+#include "platform/MainWindow.h"
+#include "platform/QtPlatform.h"
+
+namespace {
+
+// The real platform, so the question is the real dialog; only the Documents folder is a
+// temporary one, to keep the note recording out of the user's.
+class TempDocumentsPlatform : public QtPlatform {
+public:
+    QString documentsFolder() override { return docs.path(); }
+    TempDir docs;
+};
+
+int iconOf(QWidget* button) { return button->property("imageIndex").toInt(); }
+
+}  // namespace
+
+TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
+    TempDocumentsPlatform platform;
+    MainWindow window;
+    TMainForm form(window, platform);
+    wireController(window, form);
+    form.FormCreate();
+    window.selectPage(1);
+    window.resize(1000, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* record = window.control("sbRecord");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(iconOf(record), 11);
+
+    *form.FMusicTones = {{14, 8}, {15, 8}, {16, 8}, {17, 8}, {18, 8}};
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFmxMessageForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        question = dlg->moMessage->toPlainText();
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(record, Qt::LeftButton);  // returns once the question is answered
+    EXPECT_EQ(question, "Clear Current [5] Tone Data?");
+    EXPECT_TRUE(form.FMusicTones->empty());
+    EXPECT_TRUE(form.DoRecording());
+    EXPECT_EQ(iconOf(record), 12);
+
+    // Off again: no question. Should one come up, it is noted and dismissed.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dlg->reject();
+        }
+    });
+    QTest::mouseClick(record, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(form.DoRecording());
+    EXPECT_EQ(iconOf(record), 11);
+
+    platform.shutDown();
+    window.attach(nullptr);
+    form.FormDestroy();
+}

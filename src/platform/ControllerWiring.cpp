@@ -19,4 +19,8 @@ void wireController(MainWindow& window, TMainForm& form) {
     window.onToggled(QStringLiteral("rbSlow"), [&form](bool) { form.rbSlowChange(0); });
     window.onToggled(QStringLiteral("rbNormal"), [&form](bool) { form.rbSlowChange(1); });
     window.onToggled(QStringLiteral("rbFast"), [&form](bool) { form.rbSlowChange(2); });
+
+    // Tone files: the program's file browser, then the load or the song-name prompt.
+    window.onClicked(QStringLiteral("sbLoadMtf"), [&form] { form.sbLoadMtfClick(); });
+    window.onClicked(QStringLiteral("sbSaveMtf"), [&form] { form.sbSaveMtfClick(); });
 }

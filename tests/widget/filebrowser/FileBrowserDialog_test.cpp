@@ -8,45 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <functional>
 #include <optional>
 
 #include "platform/FileBrowserDialog.h"
 #include "support/TempDir.h"
+#include "support/WhenModal.h"
 
 namespace {
-
-// Runs script on the modal dialog once it is up; ShowFileBrowser blocks until it closes.
-// A dialog the script left open is closed after a while, so a fault fails the test
-// instead of hanging it.
-void whenModal(std::function<void(QWidget*)> script) {
-    QTimer::singleShot(10, [script] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(script);
-            return;
-        }
-        script(w);
-        QTimer::singleShot(3000, w, [dialog = QPointer<QWidget>(w)] {
-            if (!dialog || !dialog->isVisible()) return;
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->close();
-        });
-    });
-}
-
-template <typename T>
-T* control(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (!w) ADD_FAILURE() << "no control " << name;
-    return w;
-}
 
 void clickItem(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);

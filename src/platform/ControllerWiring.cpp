@@ -20,6 +20,10 @@ void wireController(MainWindow& window, TMainForm& form) {
     window.onToggled(QStringLiteral("rbNormal"), [&form](bool) { form.rbSlowChange(1); });
     window.onToggled(QStringLiteral("rbFast"), [&form](bool) { form.rbSlowChange(2); });
 
+    // Tone files: the program's file browser, then the load or the song-name prompt.
+    window.onClicked(QStringLiteral("sbLoadMtf"), [&form] { form.sbLoadMtfClick(); });
+    window.onClicked(QStringLiteral("sbSaveMtf"), [&form] { form.sbSaveMtfClick(); });
+
     // The device link: the Connection page and the Program page's Send.
     wireDeviceLink(window, form);
 }

@@ -1,0 +1,9 @@
+// The platform's file browser is the program's own dialog.
+#include "platform/FileBrowserDialog.h"
+#include "platform/QtPlatform.h"
+
+bool QtPlatform::showFileBrowser(const QString& path, const QString& title, TFolderFile mode,
+                                 TSetStringProc callback, const QStringList& extensions,
+                                 bool saveMode) {
+    return ShowFileBrowser(path, title, mode, std::move(callback), extensions, saveMode);
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The command-line companion as a user runs it: exit codes, what goes to standard output
+# and what to standard error, several files into one list.
+set -euo pipefail
+TOOL="${PIANO_BIN_DIR:?}/tools/piano-tones/piano-tones"
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expect_rc() {  # expect_rc CODE command...
+  local want=$1; shift
+  set +e; "$@" >"$W/out" 2>"$W/err"; local rc=$?; set -e
+  [ "$rc" -eq "$want" ] || { cat "$W/err" >&2; fail "'$*' exited $rc, expected $want"; }
+}
+
+expect_rc 0 "$TOOL" --help
+grep -q '^  dump FILE\.\.\.' "$W/out" || fail "--help does not list dump"
+expect_rc 0 "$TOOL" dump --help
+grep -q 'KeyId:Duration' "$W/out" || fail "dump --help does not explain the output"
+expect_rc 2 "$TOOL"
+expect_rc 2 "$TOOL" nosuch
+expect_rc 2 "$TOOL" dump
+expect_rc 2 "$TOOL" dump --bogus "$W/a.mtf"
+
+# Two files, one line failing in the first, a missing one between them, CR LF and LF.
+printf '// Name : a\r\nMT,60:4,abc:5,62:5\r\nMT,300:0,100:33,\r\n' >"$W/a.mtf"
+printf 'MT,14:8,  \n  MT,61 :2\n\tMT,$10:0x20' >"$W/-b.mtf"
+expect_rc 0 "$TOOL" dump "$W/a.mtf" "$W/missing.mtf" -- "$W/-b.mtf"
+printf '60:4\n44:1\n89:32\n14:8\n16:32\n' | cmp -s - "$W/out" || { cat "$W/out"; fail "dump printed other tones"; }
+grep -qxF 'bad line: MT,60:4,abc:5,62:5' "$W/err" || fail "first bad line missing"
+grep -qxF 'bad line:   MT,61 :2' "$W/err" || fail "second bad line not as read"
+[ "$(grep -c '^bad line: ' "$W/err")" -eq 2 ] || fail "wrong number of bad lines"
+grep -q 'missing.mtf' "$W/err" || fail "missing file not mentioned"
+
+# Nothing to load: exit 1, nothing on standard output.
+printf '// only comments\r\n' >"$W/c.mtf"
+expect_rc 1 "$TOOL" dump "$W/c.mtf" "$W/missing.mtf"
+[ ! -s "$W/out" ] || fail "output for an empty list"
+
+# A folder is reported with the reason and loads nothing.
+mkdir "$W/dir.mtf"
+expect_rc 1 "$TOOL" dump "$W/dir.mtf"
+grep -q 'Is a directory' "$W/err" || fail "no reason for a folder"
+echo "piano-tones: all checks passed"

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "app/ToneFile.h"
+#include "support/ReferenceToneReader.h"
+#include "support/TempDir.h"
+#include "support/TonePrint.h"
+
+namespace {
+
+using ToneFile::LoadResult;
+
+std::string show(const TMusicTones& tones) {
+    std::string s;
+    for (const TMusicTone& t : tones) s += std::to_string(t.KeyId) + ':' + std::to_string(t.Duration) + ' ';
+    return s;
+}
+
+struct LineCase {
+    const char* line;
+    bool ok;
+    TMusicTones tones;
+};
+
+// How single lines read. Each row is also read by the splitter-based reference, so the
+// byte scanner is checked against the text splitter's field rules as well.
+const std::vector<LineCase> lineCases = {
+    // kinds of line
+    {"", true, {}},
+    {"// MT,60:4", true, {}},
+    {"MT,", true, {}},
+    {"MT,,,,", true, {}},
+    {"mt,60:4", true, {}},
+    {"MT 60:4", true, {}},
+    {"MT60:4", true, {}},
+    {"xMT,60:4", true, {}},
+    // blanks
+    {"  MT,60:4  ", true, {{60, 4}}},
+    {"\t MT,60:4 \t", true, {{60, 4}}},
+    {"MT, 60:4", true, {{60, 4}}},
+    {"MT,60: \t4", true, {{60, 4}}},
+    {"MT,60 :4", false, {}},
+    {"MT,60:4 ,62:5", false, {}},
+    {"MT,6 0:4", false, {}},
+    // fields and parts
+    {"MT,60:4,,62:5", true, {{60, 4}, {62, 5}}},
+    {"MT,60:4,62:5,", true, {{60, 4}, {62, 5}}},
+    {"MT,60:4,abc:5,62:5", false, {{60, 4}}},
+    {"MT,60,62:5", true, {{62, 5}}},
+    {"MT,60:4:9", true, {{60, 4}}},
+    {"MT,60:4:x", true, {{60, 4}}},
+    {"MT,::60:::4:", true, {{60, 4}}},
+    {"MT,60:", true, {}},
+    // value rules
+    {"MT,300:0", true, {{44, 1}}},
+    {"MT,100:33", true, {{89, 32}}},
+    {"MT,88:32,89:1,0:1", true, {{88, 32}, {89, 1}, {0, 1}}},
+    {"MT,-1:-1", true, {{89, 32}}},
+    {"MT,256:257", true, {{0, 1}}},
+    {"MT,+60:+4", true, {{60, 4}}},
+    // integer syntax
+    {"MT,$3C:0x4", true, {{60, 4}}},
+    {"MT,0X3c:$a", true, {{60, 10}}},
+    {"MT,-$1:+0x20", true, {{89, 32}}},
+    {"MT,$FFFFFFFF:1", true, {{89, 1}}},
+    {"MT,0000000000000000060:0004", true, {{60, 4}}},
+    {"MT,2147483647:-2147483648", true, {{89, 1}}},
+    {"MT,2147483648:1", false, {}},
+    {"MT,1:-2147483649", false, {}},
+    {"MT,$100000000:1", false, {}},
+    {"MT,-:1", false, {}},
+    {"MT,+:1", false, {}},
+    {"MT,$:1", false, {}},
+    {"MT,0x:1", false, {}},
+    {"MT,0x1g:1", false, {}},
+    {"MT,1e2:1", false, {}},
+    {"MT,60:4\r", false, {}},
+};
+
+TEST(ToneLine, ReadsAsTheTableSays) {
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(c.line);
+        TMusicTones tones{{1, 1}};
+        EXPECT_EQ(ToneFile::Parse_MusicToneLine(std::string_view(c.line), tones), c.ok);
+        TMusicTones expected{{1, 1}};
+        expected.insert(expected.end(), c.tones.begin(), c.tones.end());
+        EXPECT_EQ(show(tones), show(expected));
+
+        TMusicTones reference{{1, 1}};
+        EXPECT_EQ(Reference::parseLine(QString::fromLatin1(c.line), reference), c.ok);
+        EXPECT_EQ(show(reference), show(expected));
+    }
+}
+
+TEST(ToneLine, LongDataLineIsReadToItsEnd) {
+    // The text splitter keeps 256 fields; a line of 300 items must not lose the last 45.
+    std::string line = "MT,";
+    TMusicTones expected;
+    for (int i = 0; i < 300; ++i) {
+        line += std::to_string(i % 89) + ':' + std::to_string(i % 32 + 1) + ',';
+        expected.push_back({std::uint8_t(i % 89), std::uint8_t(i % 32 + 1)});
+    }
+    TMusicTones tones;
+    EXPECT_TRUE(ToneFile::Parse_MusicToneLine(std::string_view(line), tones));
+    EXPECT_EQ(tones, expected);
+    TMusicTones reference;
+    EXPECT_TRUE(Reference::parseLine(QString::fromStdString(line), reference));
+    EXPECT_EQ(reference, expected);
+}
+
+TEST(ToneLine, TextOverloadReadsLatin1) {
+    TMusicTones tones;
+    EXPECT_FALSE(ToneFile::Parse_MusicToneLine(QStringLiteral("MT,1:2,\u00e9:3"), tones));
+    EXPECT_EQ(tones, (TMusicTones{{1, 2}}));
+}
+
+// A file's bytes with both line ends, a lone CR, an untrimmed bad line and a last line
+// without a line end.
+const QByteArray mixedFile =
+    "// Music Tone File\r\n"
+    "MT,60:4,62:5,\r\n"
+    "  MT,64:x,65:1,  \n"
+    "\r\n"
+    "garbage\n"
+    "MT,1:2\rMT,3:4\n"
+    "MT,66:7,\n"
+    "MT,67:8";
+
+TEST(ToneReader, GivesTheSameResultHoweverTheBytesArrive) {
+    TMusicTones expected;
+    const QStringList expectedBad = Reference::readText(mixedFile, expected);
+    ASSERT_EQ(expected, (TMusicTones{{60, 4}, {62, 5}, {66, 7}, {67, 8}}));
+    ASSERT_EQ(expectedBad, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
+
+    for (qsizetype cut1 = 0; cut1 <= mixedFile.size(); ++cut1) {
+        for (qsizetype cut2 = cut1; cut2 <= mixedFile.size(); cut2 += 3) {
+            TMusicTones tones;
+            ToneFile::TMusicToneReader reader(tones);
+            reader.feed(mixedFile.constData(), std::size_t(cut1));
+            reader.feed(mixedFile.constData() + cut1, std::size_t(cut2 - cut1));
+            reader.feed(mixedFile.constData() + cut2, std::size_t(mixedFile.size() - cut2));
+            reader.finish();
+            ASSERT_EQ(tones, expected) << cut1 << ' ' << cut2;
+            ASSERT_EQ(reader.badLines(), expectedBad) << cut1 << ' ' << cut2;
+        }
+    }
+}
+
+class LoadFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    TMusicTones tones{{14, 8}};
+};
+
+TEST_F(LoadFile, AppendsTonesAndCollectsBadLines) {
+    const QString path = dir.write("song.mtf", mixedFile);
+    const LoadResult r = ToneFile::Load(path, tones);
+    EXPECT_EQ(r.status, LoadResult::Status::Read);
+    EXPECT_EQ(tones, (TMusicTones{{14, 8}, {60, 4}, {62, 5}, {66, 7}, {67, 8}}));
+    EXPECT_EQ(r.added, 4u);
+    EXPECT_EQ(r.badLines, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
+}
+
+TEST_F(LoadFile, CommentsOnlyAddNothing) {
+    const LoadResult r = ToneFile::Load(dir.write("c.mtf", "// a\r\n// MT,1:1,\r\n"), tones);
+    EXPECT_EQ(r.status, LoadResult::Status::Read);
+    EXPECT_EQ(r.added, 0u);
+    EXPECT_TRUE(r.badLines.isEmpty());
+    EXPECT_EQ(tones.size(), 1u);
+}
+
+TEST_F(LoadFile, MissingPathsAreMissingAndOtherFaultsAreReportedWithTheReason) {
+    dir.write("file", "MT,1:1,");
+    EXPECT_EQ(ToneFile::Load(dir.file("nope.mtf"), tones).status, LoadResult::Status::Missing);
+    EXPECT_EQ(ToneFile::Load(dir.file("file/below.mtf"), tones).status, LoadResult::Status::Missing);
+    EXPECT_EQ(ToneFile::Load(QString(), tones).status, LoadResult::Status::Missing);
+
+    const LoadResult folder = ToneFile::Load(dir.mkdir("songs.mtf"), tones);
+    EXPECT_EQ(folder.status, LoadResult::Status::Failed);
+    EXPECT_EQ(folder.error, "Is a directory");
+
+    const QString fifo = dir.file("pipe.mtf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const LoadResult pipe = ToneFile::Load(fifo, tones);
+    EXPECT_EQ(pipe.status, LoadResult::Status::Failed);
+    EXPECT_EQ(pipe.error, "Not a regular file");
+
+    const QString loop = dir.file("loop.mtf");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const LoadResult looped = ToneFile::Load(loop, tones);
+    EXPECT_EQ(looped.status, LoadResult::Status::Failed);
+    EXPECT_FALSE(looped.error.isEmpty());
+
+    EXPECT_EQ(tones, (TMusicTones{{14, 8}}));
+}
+
+TEST(LoadProblems, OneTextWithTheReasonAndTheFirstLines) {
+    LoadResult r;
+    EXPECT_EQ(ToneFile::ProblemText("/x/a.mtf", r), "");
+
+    for (int i = 1; i <= 23; ++i) r.badLines.append(QStringLiteral("MT,bad%1").arg(i));
+    const QString lines = ToneFile::ProblemText("/x/a.mtf", r);
+    EXPECT_TRUE(lines.startsWith("23 lines of \"/x/a.mtf\" could not be read:\nMT,bad1\nMT,bad2\n"));
+    EXPECT_TRUE(lines.endsWith("\nMT,bad20\n... and 3 more."));
+    EXPECT_FALSE(lines.contains("bad21"));
+
+    r.status = LoadResult::Status::Failed;
+    r.error = "Input/output error";
+    r.added = 7;
+    r.badLines = QStringList{"MT,x:1"};
+    EXPECT_EQ(ToneFile::ProblemText("/x/a.mtf", r),
+              "Could not read \"/x/a.mtf\": Input/output error.\n"
+              "The 7 tones read before the error were kept.\n\n"
+              "1 line of \"/x/a.mtf\" could not be read:\nMT,x:1");
+}
+
+}  // namespace

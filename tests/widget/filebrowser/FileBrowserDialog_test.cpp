@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <optional>
+
+#include "platform/FileBrowserDialog.h"
+#include "support/TempDir.h"
+#include "support/WhenModal.h"
+
+namespace {
+
+void clickItem(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+}
+
+QStringList items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out.append(list->item(i)->text());
+    return out;
+}
+
+class BrowserDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("one.mtf", "");
+        dir.write("two.MTF", "");
+        dir.write("notes.txt", "");
+        dir.write("Songs/three.mtf", "");
+        dir.write("Songs/four.mtf", "");
+    }
+    QString root() const { return dir.path() + '/'; }
+    TempDir dir;
+    std::optional<QString> result;
+    TSetStringProc keep() {
+        return [this](const QString& text) { result = text; };
+    }
+};
+
+TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
+    whenModal([this](QWidget* d) {
+        for (const char* name : {"lblTitle", "cbRoot", "btnPriDir", "cbDirHistry", "lbxDir", "sbPriDir1",
+                                 "splt1", "ckbxUseFilter", "lblValidExts", "ckbxSelAll", "lbxFile",
+                                 "edActFolderFile", "btnOk", "btnCancel"})
+            EXPECT_TRUE(d->findChild<QWidget*>(name)) << name;
+        EXPECT_EQ(d->windowTitle(), "Open Dialog");
+        EXPECT_EQ(control<QLabel>(d, "lblTitle")->text(), "Import Music Tone File.");
+        EXPECT_EQ(control<QLabel>(d, "lblValidExts")->text(), ".mtf;");
+        EXPECT_FALSE(control<QLineEdit>(d, "edActFolderFile")->isVisible());
+        EXPECT_EQ(d->size(), QSize(800, 600));  // the offscreen screen is wider than high
+        auto* splitter = control<QSplitter>(d, "splt1");
+        EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
+        EXPECT_NEAR(splitter->widget(1)->width(), splitter->width() * 2 / 3, 12);
+
+        auto* files = control<QListWidget>(d, "lbxFile");
+        auto* filter = control<QCheckBox>(d, "ckbxUseFilter");
+        EXPECT_TRUE(filter->isChecked());
+        EXPECT_EQ(items(files), (QStringList{"one.mtf", "two.MTF"}));
+        QTest::mouseClick(filter, Qt::LeftButton);
+        EXPECT_EQ(items(files), (QStringList{"notes.txt", "one.mtf", "two.MTF"}));
+        QTest::mouseClick(filter, Qt::LeftButton);
+        EXPECT_EQ(items(files).size(), 2);
+
+        auto* folders = control<QListWidget>(d, "lbxDir");
+        clickItem(folders, "Songs");
+        EXPECT_EQ(items(files), (QStringList{"four.mtf", "three.mtf"}));
+        EXPECT_EQ(control<QComboBox>(d, "cbDirHistry")->currentText(), "~" + (root() + "Songs").right(20));
+        QTest::mouseClick(control<QToolButton>(d, "sbPriDir1"), Qt::LeftButton);
+        EXPECT_EQ(items(files), (QStringList{"one.mtf", "two.MTF"}));
+        clickItem(folders, "Songs");
+
+        QTest::mouseClick(control<QCheckBox>(d, "ckbxSelAll"), Qt::LeftButton);
+        for (int i = 0; i < files->count(); ++i) EXPECT_EQ(files->item(i)->checkState(), Qt::Checked);
+        QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ShowFileBrowser(dir.file("fn"), "Import Music Tone File.", TFolderFile::ffFile, keep(),
+                                {".mtf"}, false));
+    EXPECT_EQ(result, root() + "Songs/four.mtf;" + root() + "Songs/three.mtf;");
+}
+
+TEST_F(BrowserDialog, SaveModeTakesATypedName) {
+    whenModal([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle(), "Save Dialog");
+        EXPECT_EQ(control<QLabel>(d, "lblTitle")->text(), "Export Music Tone File.");
+        auto* name = control<QLineEdit>(d, "edActFolderFile");
+        EXPECT_TRUE(name->isVisible());
+        EXPECT_EQ(name->text(), "one");  // the start file is preselected
+        auto* files = control<QListWidget>(d, "lbxFile");
+        EXPECT_EQ(files->currentItem()->text(), "one.mtf");
+        EXPECT_EQ(files->item(0)->data(Qt::CheckStateRole), QVariant());  // no check boxes
+
+        clickItem(files, "two.MTF");
+        EXPECT_EQ(name->text(), "two");
+        name->selectAll();
+        QTest::keyClicks(name, "tune");
+        QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ShowFileBrowser(dir.file("one.mtf"), "Export Music Tone File.", TFolderFile::ffFile, keep(),
+                                {".mtf"}, true));
+    EXPECT_EQ(result, root() + "tune");
+}
+
+TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
+    whenModal([](QWidget* d) {
+        auto* files = control<QListWidget>(d, "lbxFile");
+        const QListWidgetItem* item = files->findItems("two.MTF", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        // A double click is a click followed by the double-click press.
+        const QPoint at = files->visualItemRect(item).center();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_TRUE(ShowFileBrowser(dir.file("fn"), "t", TFolderFile::ffFile, keep(), {".mtf"}, false));
+    EXPECT_EQ(result, root() + "two.MTF;");
+
+    result.reset();
+    whenModal([](QWidget* d) { QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
+    EXPECT_FALSE(ShowFileBrowser(dir.file("fn"), "t", TFolderFile::ffFile, keep(), {".mtf"}, false));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace

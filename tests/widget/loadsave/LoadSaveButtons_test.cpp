@@ -1,0 +1,88 @@
+// Save a recording under a name through the real window, the program's own browser and
+// the song-name prompt, then find it again in the browser and load it.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/MainForm.h"
+#include "platform/ControllerWiring.h"
+#include "platform/MainWindow.h"
+#include "platform/QtPlatform.h"
+#include "support/QtPrint.h"
+#include "support/TempDir.h"
+#include "support/TonePrint.h"
+#include "support/WhenModal.h"
+
+namespace {
+
+// The real platform with a Documents folder of its own.
+class TempDocumentsPlatform : public QtPlatform {
+public:
+    QString documentsFolder() override { return docs.path(); }
+    TempDir docs;
+};
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
+    TempDocumentsPlatform platform;
+    MainWindow window;
+    TMainForm form(window, platform);
+    wireController(window, form);
+    form.FormCreate();
+    window.selectPage(1);
+    window.resize(1000, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const TMusicTones recorded{{26, 8}, {28, 8}, {30, 16}};
+    *form.FMusicTones = recorded;
+
+    // Save: the browser opens in the Documents folder; type a name, OK, then the prompt.
+    QString browserTitle;
+    whenModal([&](QWidget* browser) {
+        browserTitle = browser->windowTitle();
+        typeInto(control<QLineEdit>(browser, "edActFolderFile"), "tune");
+        whenModal(
+            [](QWidget* query) {
+                typeInto(control<QLineEdit>(query, "edValue0"), "My Song");
+                QTest::mouseClick(query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            },
+            browser);
+        QTest::mouseClick(control<QPushButton>(browser, "btnOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.control("sbSaveMtf"), Qt::LeftButton);
+    EXPECT_EQ(browserTitle, "Save Dialog");
+    QFile saved(platform.docs.file("tune.mtf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("// Name : My Song\r\n// Tones : 3\r\nMT,26:8,28:8,30:16,\r\n"));
+    EXPECT_EQ(form.FSongName, "My Song");
+
+    // Load: the saved file is listed; click it and confirm.
+    form.FMusicTones->clear();
+    whenModal([](QWidget* browser) {
+        EXPECT_EQ(browser->windowTitle(), "Open Dialog");
+        auto* files = control<QListWidget>(browser, "lbxFile");
+        const QList<QListWidgetItem*> found = files->findItems("tune.mtf", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found[0]).center());
+        QTest::mouseClick(control<QPushButton>(browser, "btnOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.control("sbLoadMtf"), Qt::LeftButton);
+    EXPECT_EQ(*form.FMusicTones, recorded);
+
+    window.attach(nullptr);
+    form.FormDestroy();
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// piano-tones dump: prints what the piano's Load command would load.
+#include <cstdio>
+#include <string>
+
+#include "Command.h"
+#include "ToneFiles.h"
+#include "support/AnsiText.h"
+
+const char* const DumpHelp =
+    "Usage: piano-tones dump FILE...\n"
+    "\n"
+    "Loads the Music Tone files one after another into one tone list, exactly as the\n"
+    "piano's Load command does, and prints one line KeyId:Duration per tone to standard\n"
+    "output. Then every line that failed to convert is printed to standard error as\n"
+    "\"bad line: <line as read>\". A missing file adds nothing; a file that cannot be read\n"
+    "keeps the tones read before the error; both are reported on standard error.\n"
+    "\n"
+    "Exit status: 0 when the list holds tones, 1 when it is empty, 2 for a usage error.\n";
+
+int runDump(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) {
+        std::fputs(DumpHelp, stdout);
+        return 0;
+    }
+    std::vector<std::string> options, files;
+    splitArguments(args, options, files);
+    if (!options.empty()) return usageError("dump", "unknown option " + options.front());
+    if (files.empty()) return usageError("dump", "no file given");
+
+    const LoadedTones loaded = loadToneFiles(files);
+
+    std::string out;
+    out.reserve(64 * 1024);
+    for (const TMusicTone& t : loaded.tones) {
+        out += std::to_string(t.KeyId);
+        out += ':';
+        out += std::to_string(t.Duration);
+        out += '\n';
+        if (out.size() > 60 * 1024) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+
+    for (const QString& line : loaded.badLines) {
+        const QByteArray bytes = ToAnsi(line);  // the file's own bytes again
+        std::fputs("bad line: ", stderr);
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+        std::fputc('\n', stderr);
+    }
+    return loaded.tones.empty() ? 1 : 0;
+}

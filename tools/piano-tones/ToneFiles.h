@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "app/MusicTone.h"
+
+// The files named on the command line loaded one after another into one tone list, the
+// way the piano's Load command loads the paths the file browser hands it: a missing file
+// adds nothing, a file that cannot be read keeps the tones read before the error, and the
+// lines that failed to convert are collected. Missing and unreadable files are reported on
+// standard error as they come.
+struct LoadedTones {
+    TMusicTones tones;
+    QStringList badLines;  // as read, in file order
+    bool readError = false;
+};
+
+LoadedTones loadToneFiles(const std::vector<std::string>& paths);

@@ -53,9 +53,8 @@ public:
     // Opens a device by its path, for tools that name the device directly.
     bool OpenDevice(const QString& path);
     // 8N1 at baudRate, no flow control, and the write and read time-outs. The kernel's
-    // queues are fixed in size, so the 256-byte queue request of the design has nothing to
-    // set. False when a setting was refused or no port is held; the other settings are
-    // still made.
+    // queues have a fixed size, so there is no queue size to ask for. False when a setting
+    // was refused or no port is held; the other settings are still made.
     bool SetupCOMPort(std::uint32_t baudRate, std::uint32_t writeTimeOutMSec,
                       std::uint32_t readTimeOutMSec);
     bool IsConnected() const { return FComFile.isOpen(); }

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -133,7 +132,7 @@ int main(int argc, char** argv) {
             ++entries;
             lastEntryAt = nowMs();
         });
-        runUntil([] { return false; }, 500);  // let the window settle
+        runUntil([] { return false; }, 3000);  // let the window settle and the toast go
 
         // --- idle ---------------------------------------------------------------------------
         const double cpu0 = cpuSeconds();
@@ -235,9 +234,10 @@ int main(int argc, char** argv) {
                 }
             }
         });
-        // Done when the log's last entry ends with the burst's last bytes.
-        const QByteArray tail = burst.right(16);
-        runUntil([&] { return log->document()->lastBlock().text().toLatin1().endsWith(tail); }, 120000);
+        // Done when the log holds as many characters as were sent (the data has no line
+        // breaks: each block is one entry, and the document counts one separator a block).
+        const QTextDocument* doc = log->document();
+        runUntil([&] { return doc->characterCount() - doc->blockCount() >= burst.size(); }, 120000);
         device.join();
         const double burstMs = double(burstTime.elapsed());
         QByteArray shown = log->toPlainText().toLatin1();

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSaveFile>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -12,17 +18,70 @@
 
 namespace {
 
+// Every named control of every visible top-level window (the main window first, then
+// dialogs and the toast), and each tab of the page control as "tab:<index>".
 void WriteGeometry(const MainWindow& window, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     QTextStream out(&file);
-    QList<const QWidget*> widgets{&window};
-    for (const QWidget* w : window.findChildren<QWidget*>())
-        if (!w->objectName().isEmpty()) widgets.append(w);
-    for (const QWidget* w : widgets) {
-        const QPoint at = w->mapToGlobal(QPoint(0, 0));
-        out << w->objectName() << ' ' << at.x() << ' ' << at.y() << ' ' << w->width() << ' '
-            << w->height() << ' ' << (w->isVisible() ? 1 : 0) << '\n';
+    auto line = [&out](const QString& name, QPoint at, QSize size, bool visible) {
+        out << name << ' ' << at.x() << ' ' << at.y() << ' ' << size.width() << ' '
+            << size.height() << ' ' << (visible ? 1 : 0) << '\n';
+    };
+    QList<const QWidget*> tops{&window};
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible()) tops.append(w);
+    for (const QWidget* top : tops) {
+        QList<const QWidget*> widgets{top};
+        for (const QWidget* w : top->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty()) widgets.append(w);
+        for (const QWidget* w : widgets)
+            if (!w->objectName().isEmpty())
+                line(w->objectName(), w->mapToGlobal(QPoint(0, 0)), w->size(), w->isVisible());
+    }
+    if (const auto* tabs = window.findChild<QTabBar*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect r = tabs->tabRect(i);
+            line(QStringLiteral("tab:%1").arg(i), tabs->mapToGlobal(r.topLeft()), r.size(),
+                 tabs->isVisible());
+        }
+    }
+    out.flush();
+    file.commit();
+}
+
+// What the named controls of all visible windows show: one "name<TAB>value" line each,
+// with line breaks in the value written as \n. Lets scripts read the log, the progress
+// bar, check boxes and edits without reading pixels.
+void WriteState(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    QTextStream out(&file);
+    auto line = [&out](const QObject* w, QString value) {
+        value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
+        value.replace(u'\r', QStringLiteral("\\r"));
+        out << w->objectName() << '\t' << value << '\n';
+    };
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty()) continue;
+            if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+                line(w, e->toPlainText());
+            else if (const auto* l = qobject_cast<const QLineEdit*>(w))
+                line(w, l->text());
+            else if (const auto* lb = qobject_cast<const QLabel*>(w))
+                line(w, lb->text());
+            else if (const auto* p = qobject_cast<const QProgressBar*>(w))
+                line(w, QString::number(p->value()));
+            else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+                line(w, b->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+            else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+                QStringList items;
+                for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+                line(w, items.join(u'|') + QStringLiteral(" @") + QString::number(list->currentRow()));
+            }
+        }
     }
     out.flush();
     file.commit();
@@ -59,7 +118,21 @@ private:
 
 void installDiagnostics(MainWindow& window) {
     const QString geometryFile = qEnvironmentVariable("PIANO_GEOMETRY_FILE");
-    if (!geometryFile.isEmpty()) new GeometryWriter(window, geometryFile);
+    if (!geometryFile.isEmpty()) {
+        new GeometryWriter(window, geometryFile);
+        // Dialogs and the toast come and go without the main window noticing: refresh
+        // the file a few times a second as well.
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window,
+                         [&window, geometryFile] { WriteGeometry(window, geometryFile); });
+        poll->start(250);
+    }
+    const QString stateFile = qEnvironmentVariable("PIANO_STATE_FILE");
+    if (!stateFile.isEmpty()) {
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [stateFile] { WriteState(stateFile); });
+        poll->start(200);
+    }
 
     if (qEnvironmentVariableIntValue("PIANO_QUIT_WHEN_SHOWN") != 0) {
         QObject::connect(&window, &MainWindow::firstShown, &window, [] {

@@ -38,7 +38,8 @@ until_true 10 grep -q '^ready COM4 /dev/pts/' "$E2E_DIR/emulator.out" || fail "t
 [ -L "$XDG_CONFIG_HOME/piano/ports/COM4" ] || fail "the emulator did not register COM4"
 
 GEOMETRY=$E2E_DIR/geometry
-PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
+STATE=$E2E_DIR/state
+PIANO_GEOMETRY_FILE=$GEOMETRY PIANO_STATE_FILE=$STATE "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
 PIANO=$!
 e2e_track $PIANO
 
@@ -49,6 +50,10 @@ sleep 0.3
 [ "$(field tiConnectiion 6)" = 1 ] || fail "with a port the window did not open on the Connection page"
 WIN=$(e2e_window_of "$PIANO")
 [ -n "$WIN" ] || fail "no visible window of the piano"
+# What a named control shows, from the state file ("name<TAB>value", line breaks as \n).
+shows() { awk -F '\t' -v n="$1" '$1 == n { print $2 }' "$STATE" 2>/dev/null; }
+shows_prefix() { case "$(shows "$1")" in "$2"*) return 0 ;; *) return 1 ;; esac; }
+until_true 10 shows_prefix lbxDevices '4 @0' || fail "the device list shows '$(shows lbxDevices)', not the port selected"
 
 # Clicks the middle of a named control.
 click() {
@@ -73,14 +78,10 @@ click edCommand
 xdotool type --delay 20 'AT+PING'
 click sbSendCommand
 until_true 10 emulator_says 'command "AT+PING"' || fail "the emulator did not get the command"
+until_true 10 shows_prefix mmLog 'OK' || fail "the answer did not reach the log: '$(shows mmLog)'"
 
-# Over to the Program page: the tab bar sits at the top of tcMain, tabs left-aligned;
-# try along it until the Program page shows.
-read -r TX TY _ _ < <(awk '$1 == "tcMain" { print $2, $3, $4, $5 }' "$GEOMETRY")
-for dx in $(seq 90 15 330); do
-  xdotool mousemove --sync $((TX + dx)) $((TY + 12)) click 1
-  until_true 1 sh -c "awk '\$1 == \"tiProgram\" { exit \$6 != 1 }' '$GEOMETRY'" && break
-done
+# Over to the Program page by its tab.
+click tab:1
 until_true 5 sh -c "awk '\$1 == \"tiProgram\" { exit \$6 != 1 }' '$GEOMETRY'" || fail "could not reach the Program page"
 sleep 0.3
 
@@ -93,6 +94,8 @@ done
 click sbRecord
 click sbSend
 until_true 15 sh -c "[ \$(grep -c '^end\$' '$E2E_DIR/emulator.out') -ge 2 ]" || fail "the transfer did not end"
+until_true 5 sh -c "grep -q 'Music sent successfully \[3\] (1[0-9][0-9][0-9] msec)\.' '$STATE'" ||
+  fail "no success toast for three tones"
 
 # The lines of the transfer, in order: recorded key ids 26, 28 and 30 go out as 38, 40, 42.
 sed -n '/^command "AT+PING"$/,$p' "$E2E_DIR/emulator.out" >"$E2E_DIR/lines"

@@ -1,5 +1,7 @@
 #include "platform/MainWindow.h"
 
+#include <QApplication>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -116,7 +118,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Notes sound on the release of a key, never on its press; a key held down repeats its
 // press and release in pairs, which must not strike again before it is really let go.
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat() || !m_form) {
+    // Letters typed into a text field (the command line, a dialog's edit) are text, not
+    // notes: only keys released while no editable field has the focus strike.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool typing = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    if (event->isAutoRepeat() || !m_form || typing) {
         QWidget::keyReleaseEvent(event);
         return;
     }

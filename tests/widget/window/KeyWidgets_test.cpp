@@ -89,3 +89,17 @@ TEST_F(PianoWindow, LettersStrikeOnReleaseOnlyAndExactlyInLowerCase) {
     QTest::keyRelease(&window, 'h');
     EXPECT_EQ(sounded(), (std::vector<int>{12, 21}));
 }
+
+TEST_F(PianoWindow, LettersTypedIntoTheCommandLineAreTextNotNotes) {
+    window.selectPage(0);
+    auto* command = window.control("edCommand");
+    command->setFocus();
+    QTest::keyClicks(command, "ahj");
+    EXPECT_EQ(sounded(), std::vector<int>{});
+    EXPECT_EQ(command->property("text").toString(), "ahj");
+
+    window.selectPage(1);
+    window.control("btnDo3")->setFocus();
+    QTest::keyClick(window.control("btnDo3"), 'a');
+    EXPECT_EQ(sounded(), std::vector<int>{12});
+}

@@ -1,10 +1,12 @@
 #include "platform/FmxMessageForm.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -107,6 +109,11 @@ void QtPlatform::showConfirmDialog(const QString& text, TNotifyProc onOk, TNotif
     form->SetQuestion(text);
     form->OnPressOK = std::move(onOk);
     form->OnPressCancel = std::move(onCancel);
+    // Centred on the desktop, as the question belongs to no place in particular.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+    }
     form->exec();
     sleep(50);
 }

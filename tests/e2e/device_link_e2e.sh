@@ -4,26 +4,11 @@
 # command (the emulator's answer reaches the log), then a tone list recorded on the
 # Program page goes out with Send; the emulator's output shows each line as it came.
 . "$(dirname "$0")/lib/session.sh"
+. "$(dirname "$0")/lib/ui.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
 : "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
 EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
 
-fail() {
-  echo "FAIL: $*" >&2
-  for f in piano.log emulator.out emulator.err; do
-    [ -f "$E2E_DIR/$f" ] && sed "s/^/$f: /" "$E2E_DIR/$f" >&2
-  done
-  exit 1
-}
-until_true() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.05
-  done
-}
 
 e2e_isolate_home
 # This machine's own serial ports stay out of the list: only the ports folder counts.
@@ -43,32 +28,14 @@ PIANO_GEOMETRY_FILE=$GEOMETRY PIANO_STATE_FILE=$STATE "$PIANO_BIN" >"$E2E_DIR/pi
 PIANO=$!
 e2e_track $PIANO
 
-field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$GEOMETRY" 2>/dev/null; }
 laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field sbConnect 4)" -gt 10 ] 2>/dev/null; }
 until_true 60 laid_out || fail "the window was not maximised and arranged"
 sleep 0.3
 [ "$(field tiConnectiion 6)" = 1 ] || fail "with a port the window did not open on the Connection page"
 WIN=$(e2e_window_of "$PIANO")
 [ -n "$WIN" ] || fail "no visible window of the piano"
-# What a named control shows, from the state file ("name<TAB>value", line breaks as \n).
-shows() { awk -F '\t' -v n="$1" '$1 == n { print $2 }' "$STATE" 2>/dev/null; }
-shows_prefix() { case "$(shows "$1")" in "$2"*) return 0 ;; *) return 1 ;; esac; }
 until_true 10 shows_prefix lbxDevices '4 @0' || fail "the device list shows '$(shows lbxDevices)', not the port selected"
 
-# Clicks the middle of a named control.
-click() {
-  local x y w h
-  read -r x y w h < <(awk -v n="$1" '$1 == n { print $2, $3, $4, $5 }' "$GEOMETRY")
-  [ -n "$x" ] || fail "no control $1"
-  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
-}
-# Clicks a white key low down, below the black keys.
-strike() {
-  local x y w h
-  read -r x y w h < <(awk -v n="$1" '$1 == n { print $2, $3, $4, $5 }' "$GEOMETRY")
-  [ -n "$x" ] || fail "no key $1"
-  xdotool mousemove --sync $((x + w / 2)) $((y + h * 4 / 5)) click 1
-}
 emulator_says() { grep -qF -- "$1" "$E2E_DIR/emulator.out"; }
 
 # Receive on, connect to the selected (only) port, type a command and send it.

@@ -3,23 +3,9 @@
 # a click on btnLa3 turns the key red (ARGB FFFF0000) while its note sounds, the key comes
 # back when the note ends, and closing the window ends the program cleanly.
 . "$(dirname "$0")/lib/session.sh"
+. "$(dirname "$0")/lib/ui.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$E2E_DIR/piano.log" ] && sed 's/^/piano: /' "$E2E_DIR/piano.log" >&2
-  exit 1
-}
-# Polls a command for up to $1 seconds.
-until_true() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.05
-  done
-}
 
 e2e_isolate_home
 e2e_start_x 1280x800
@@ -31,7 +17,6 @@ e2e_track $PIANO
 
 # The program writes each named control's place on screen; wait until the window is
 # maximised (the screen's full width) and btnLa3 has been given its size.
-field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$GEOMETRY" 2>/dev/null; }
 laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field btnLa3 4)" -gt 10 ] 2>/dev/null; }
 until_true 30 laid_out || fail "the window was not maximised and arranged"
 sleep 0.3 # let the last arrangement settle
@@ -45,7 +30,7 @@ read -r X Y KW KH < <(awk '$1 == "btnLa3" { print $2, $3, $4, $5 }' "$GEOMETRY")
 # The white key's lower part, below the black keys.
 PX=$((X + KW / 2))
 PY=$((Y + KH * 4 / 5))
-pixel() { /usr/bin/import -window root -crop "1x1+$PX+$PY" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
+pixel() { e2e_pixel "$PX" "$PY"; }
 is_colour() { [ "$(pixel)" = "$1" ]; }
 not_colour() { [ "$(pixel)" != "$1" ]; }
 

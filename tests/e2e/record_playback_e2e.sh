@@ -4,22 +4,9 @@
 # first tone's wait: the run ends after that tone, not after the long second one, and the
 # program exits with success.
 . "$(dirname "$0")/lib/session.sh"
+. "$(dirname "$0")/lib/ui.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$E2E_DIR/piano.log" ] && sed 's/^/piano: /' "$E2E_DIR/piano.log" >&2
-  exit 1
-}
-until_true() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.05
-  done
-}
 
 e2e_isolate_home
 e2e_start_x 1280x800
@@ -29,7 +16,6 @@ PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
 PIANO=$!
 e2e_track $PIANO
 
-field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$GEOMETRY" 2>/dev/null; }
 laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field btnDo3 4)" -gt 10 ] 2>/dev/null; }
 until_true 30 laid_out || fail "the window was not maximised and arranged"
 sleep 0.3
@@ -40,7 +26,6 @@ centre() { echo $(($(field "$1" 2) + $(field "$1" 4) / 2)) $(($(field "$1" 3) + 
 # A white key's lower part, below the black keys.
 key_point() { echo $(($(field "$1" 2) + $(field "$1" 4) / 2)) $(($(field "$1" 3) + $(field "$1" 5) * 4 / 5)); }
 click() { xdotool mousemove --sync $1 $2 click 1; }
-pixel_at() { /usr/bin/import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
 
 read -r DX DY < <(key_point btnDo3)
 read -r MX MY < <(key_point btnMi3)
@@ -55,8 +40,8 @@ click $(centre sbRecord)
 sleep 1 # the second note has ended
 
 click $(centre sbPlayMusic)
-do_red() { [ "$(pixel_at "$DX" "$DY")" = '#FF0000' ]; }
-until_true 3 do_red || fail "btnDo3 did not light during playback (shows $(pixel_at "$DX" "$DY"))"
+do_red() { [ "$(e2e_pixel "$DX" "$DY")" = '#FF0000' ]; }
+until_true 3 do_red || fail "btnDo3 did not light during playback (shows $(e2e_pixel "$DX" "$DY"))"
 CLOSE=$(date +%s%N)
 xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
 for _ in $(seq 200); do

@@ -48,13 +48,22 @@ e2e_start_x() {
   read -r -t 20 n <"$fifo" || { echo "e2e: Xvfb did not start" >&2; cat "$E2E_DIR/xvfb.log" >&2; return 1; }
   export DISPLAY=":$n"
   local i
-  for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-  e2e_track $!
-  for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+  for i in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "e2e: X server $DISPLAY does not answer" >&2; return 1; }
+  # On a loaded machine the window manager may fail to come up at the first try.
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$E2E_DIR/openbox.log" 2>&1 &
+    local wm=$!
+    for i in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { e2e_track $wm; return 0; }
+      kill -0 $wm 2>/dev/null || break
+      sleep 0.1
+    done
+    kill $wm 2>/dev/null || true
   done
+  echo "e2e: the window manager did not start" >&2
+  return 1
 }
 
 # A private PulseAudio with a null sink "t"; PULSE_SERVER points the programs at it.
@@ -87,6 +96,4 @@ e2e_window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | h
 
 # Screenshot of the whole screen, and the colour of one pixel as "#RRGGBB".
 e2e_screenshot() { xwd -root -silent | /usr/bin/convert xwd:- "$1"; }
-e2e_pixel() {
-  xwd -root -silent | /usr/bin/convert xwd:- -format "%[hex:p{$1,$2}]" info: | cut -c1-6
-}
+e2e_pixel() { /usr/bin/import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }

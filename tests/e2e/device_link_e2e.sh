@@ -22,18 +22,8 @@ e2e_track $EMU
 until_true 10 grep -q '^ready COM4 /dev/pts/' "$E2E_DIR/emulator.out" || fail "the emulator did not start"
 [ -L "$XDG_CONFIG_HOME/piano/ports/COM4" ] || fail "the emulator did not register COM4"
 
-GEOMETRY=$E2E_DIR/geometry
-STATE=$E2E_DIR/state
-PIANO_GEOMETRY_FILE=$GEOMETRY PIANO_STATE_FILE=$STATE "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
-PIANO=$!
-e2e_track $PIANO
-
-laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field sbConnect 4)" -gt 10 ] 2>/dev/null; }
-until_true 60 laid_out || fail "the window was not maximised and arranged"
-sleep 0.3
+start_piano 1280 sbConnect
 [ "$(field tiConnectiion 6)" = 1 ] || fail "with a port the window did not open on the Connection page"
-WIN=$(e2e_window_of "$PIANO")
-[ -n "$WIN" ] || fail "no visible window of the piano"
 until_true 10 shows_prefix lbxDevices '4 @0' || fail "the device list shows '$(shows lbxDevices)', not the port selected"
 
 emulator_says() { grep -qF -- "$1" "$E2E_DIR/emulator.out"; }
@@ -74,14 +64,5 @@ echo "emulator saw: $(tr '\n' '|' <"$E2E_DIR/lines")"
 # Closing the window ends the program cleanly, the port with it. The success toast shows
 # for 2 s and may hold the focus: wait for it to go, and ask again if a close went to it.
 sleep 2.5
-for _ in 1 2 3; do
-  xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 2>/dev/null || true
-  until_true 10 sh -c "! kill -0 $PIANO 2>/dev/null" && break
-done
-kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
-set +e
-wait "$PIANO"
-RC=$?
-set -e
-[ "$RC" -eq 0 ] || fail "the piano exited with $RC"
+close_piano
 echo "PASS"

@@ -10,20 +10,10 @@
 e2e_isolate_home
 e2e_start_x 1280x800
 
-GEOMETRY=$E2E_DIR/geometry
-PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
-PIANO=$!
-e2e_track $PIANO
-
-# The program writes each named control's place on screen; wait until the window is
-# maximised (the screen's full width) and btnLa3 has been given its size.
-laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field btnLa3 4)" -gt 10 ] 2>/dev/null; }
-until_true 30 laid_out || fail "the window was not maximised and arranged"
-sleep 0.3 # let the last arrangement settle
+# Maximised to the screen's full width, with btnLa3 given its size.
+start_piano 1280 btnLa3
 [ "$(field tiProgram 6)" = 1 ] || fail "the window did not open on the Program page"
 [ "$(field mmDebug 6)" = 0 ] || fail "mmDebug is visible"
-WIN=$(e2e_window_of "$PIANO")
-[ -n "$WIN" ] || fail "no visible window of the piano"
 [ "$(xdotool getwindowname "$WIN")" = Piano ] || fail "the caption is not Piano"
 
 read -r X Y KW KH < <(awk '$1 == "btnLa3" { print $2, $3, $4, $5 }' "$GEOMETRY")
@@ -48,15 +38,5 @@ until_true 5 is_colour '#FFFFFF' || fail "the key the mouse left shows $(pixel),
 echo "btnLa3 back from red ${RED_MS} ms after it was first seen red (screenshots included)"
 
 # Closing through the window manager ends the program with success.
-xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
-for _ in $(seq 200); do
-  kill -0 "$PIANO" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
-set +e
-wait "$PIANO"
-RC=$?
-set -e
-[ "$RC" -eq 0 ] || fail "the piano exited with $RC"
+close_piano
 echo "PASS"

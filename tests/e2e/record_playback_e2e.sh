@@ -11,16 +11,7 @@
 e2e_isolate_home
 e2e_start_x 1280x800
 
-GEOMETRY=$E2E_DIR/geometry
-PIANO_GEOMETRY_FILE=$GEOMETRY "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
-PIANO=$!
-e2e_track $PIANO
-
-laid_out() { [ -s "$GEOMETRY" ] && [ "$(field MainForm 4)" = 1280 ] && [ "$(field btnDo3 4)" -gt 10 ] 2>/dev/null; }
-until_true 30 laid_out || fail "the window was not maximised and arranged"
-sleep 0.3
-WIN=$(e2e_window_of "$PIANO")
-[ -n "$WIN" ] || fail "no visible window of the piano"
+start_piano 1280 btnDo3
 
 centre() { echo $(($(field "$1" 2) + $(field "$1" 4) / 2)) $(($(field "$1" 3) + $(field "$1" 5) / 2)); }
 # A white key's lower part, below the black keys.

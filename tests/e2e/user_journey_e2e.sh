@@ -22,9 +22,6 @@ mkdir -p "$PIANO_SYSFS_ROOT"
 e2e_start_x 1280x800
 e2e_start_pulse
 export PIANO_AUDIO_BUFFER=1024         # small buffers drop out on a loaded virtual machine
-GEOMETRY=$E2E_DIR/geometry
-STATE=$E2E_DIR/state
-export PIANO_GEOMETRY_FILE=$GEOMETRY PIANO_STATE_FILE=$STATE
 
 "$EMULATOR" --com 7 --answer 'PONG\r\n' >"$E2E_DIR/emulator.out" 2>"$E2E_DIR/emulator.log" &
 e2e_track $!
@@ -35,13 +32,7 @@ e2e_start_capture "$E2E_DIR/capture.wav"
 CAPTURE=${E2E_PIDS[-1]}
 CAPTURE_START=$SECONDS
 
-"$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
-PIANO=$!
-e2e_track $PIANO
-laid_out() { [ "$(field MainForm 4)" = 1280 ] && [ "$(field sbConnect 4)" -gt 10 ] 2>/dev/null; }
-until_true 60 laid_out || fail "the window was not maximised and arranged"
-WIN=$(e2e_window_of "$PIANO")
-[ -n "$WIN" ] || fail "no visible window of the piano"
+start_piano 1280 sbConnect
 emulator_lines() { grep -c "^$1\$" "$E2E_DIR/emulator.out" || true; }
 
 # --- Connection -------------------------------------------------------------------------
@@ -147,13 +138,7 @@ sleep 0.5
 import -window "$WIN" "$SHOTS/connection-portrait.png"
 
 # --- Close, and what was heard ---------------------------------------------------------
-xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
-until_true 15 sh -c "! kill -0 $PIANO 2>/dev/null" || fail "the piano did not close"
-set +e
-wait "$PIANO"
-RC=$?
-set -e
-[ "$RC" -eq 0 ] || fail "the piano exited with $RC"
+close_piano 15
 kill -INT "$CAPTURE"
 wait "$CAPTURE" 2>/dev/null || true
 

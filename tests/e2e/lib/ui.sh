@@ -46,3 +46,36 @@ type_into() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 15 "$2"
 }
+
+# Starts the piano with its geometry and state files in the test folder and waits until
+# the window is maximised to the screen's width W and control C has its size. Sets PIANO
+# (the pid) and WIN (the window).
+start_piano() {
+  local width=$1 control=$2
+  GEOMETRY=$E2E_DIR/geometry
+  STATE=$E2E_DIR/state
+  PIANO_GEOMETRY_FILE=$GEOMETRY PIANO_STATE_FILE=$STATE "$PIANO_BIN" >"$E2E_DIR/piano.log" 2>&1 &
+  PIANO=$!
+  e2e_track $PIANO
+  laid_out() { [ "$(field MainForm 4)" = "$width" ] && [ "$(field "$control" 4)" -gt 10 ] 2>/dev/null; }
+  until_true 60 laid_out || fail "the window was not maximised and arranged"
+  sleep 0.3 # let the last arrangement settle
+  WIN=$(e2e_window_of "$PIANO")
+  [ -n "$WIN" ] || fail "no visible window of the piano"
+}
+
+# Closes the window through the window manager (asking again if a close went to a toast
+# that had the focus) and expects the program to end with success within T seconds.
+close_piano() {
+  local limit=${1:-10} rc
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 2>/dev/null || true
+    until_true "$limit" sh -c "! kill -0 $PIANO 2>/dev/null" && break
+  done
+  kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"
+  set +e
+  wait "$PIANO"
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "the piano exited with $rc"
+}

@@ -14,6 +14,7 @@
 #include "platform/MainWindow.h"
 #include "platform/QtPlatform.h"
 #include "support/QtPrint.h"
+#include "support/RealPianoWindow.h"
 #include "support/TempDir.h"
 #include "support/TonePrint.h"
 #include "support/WhenModal.h"
@@ -21,11 +22,6 @@
 namespace {
 
 // The real platform with a Documents folder of its own.
-class TempDocumentsPlatform : public QtPlatform {
-public:
-    QString documentsFolder() override { return docs.path(); }
-    TempDir docs;
-};
 
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -34,15 +30,11 @@ void typeInto(QLineEdit* edit, const QString& text) {
 }
 
 TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
-    TempDocumentsPlatform platform;
-    MainWindow window;
-    TMainForm form(window, platform);
-    wireController(window, form);
-    form.FormCreate();
-    window.selectPage(1);
-    window.resize(1000, 640);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RealPianoWindow piano;
+    MainWindow& window = piano.window;
+    TMainForm& form = piano.form;
+    TempDocumentsPlatform& platform = piano.platform;
+    ASSERT_TRUE(piano.exposed());
 
     const TMusicTones recorded{{26, 8}, {28, 8}, {30, 16}};
     *form.FMusicTones = recorded;
@@ -81,8 +73,6 @@ TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
     QTest::mouseClick(window.control("sbLoadMtf"), Qt::LeftButton);
     EXPECT_EQ(*form.FMusicTones, recorded);
 
-    window.attach(nullptr);
-    form.FormDestroy();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "support/QtPrint.h"
+#include "support/RealPianoWindow.h"
 #include "support/TempDir.h"
 
 #include "app/MainForm.h"
@@ -21,26 +22,16 @@ namespace {
 
 // The real platform, so the question is the real dialog; only the Documents folder is a
 // temporary one, to keep the note recording out of the user's.
-class TempDocumentsPlatform : public QtPlatform {
-public:
-    QString documentsFolder() override { return docs.path(); }
-    TempDir docs;
-};
 
 int iconOf(QWidget* button) { return button->property("imageIndex").toInt(); }
 
 }  // namespace
 
 TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
-    TempDocumentsPlatform platform;
-    MainWindow window;
-    TMainForm form(window, platform);
-    wireController(window, form);
-    form.FormCreate();
-    window.selectPage(1);
-    window.resize(1000, 640);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RealPianoWindow piano;
+    MainWindow& window = piano.window;
+    TMainForm& form = piano.form;
+    ASSERT_TRUE(piano.exposed());
     QWidget* record = window.control("sbRecord");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(iconOf(record), 11);
@@ -73,7 +64,4 @@ TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
     EXPECT_FALSE(form.DoRecording());
     EXPECT_EQ(iconOf(record), 11);
 
-    platform.shutDown();
-    window.attach(nullptr);
-    form.FormDestroy();
 }

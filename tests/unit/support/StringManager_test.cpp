@@ -15,6 +15,9 @@ struct SplitCase {
     bool addDivStr;
     QStringList fields;
 };
+// Shown by name, so the listed test names stay short and the same from build to build.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 
 class GetT256StringsTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -109,9 +109,7 @@ int main(int argc, char** argv) {
     QtPlatform platform;
     TWinComportManager* manager =
         TWinComportManager::Create(PortRegistry({home.path() + "/sys", "/dev", ports}));
-    manager->SetUiHandOver([&app](std::function<void()> step) {
-        QMetaObject::invokeMethod(&app, std::move(step), Qt::QueuedConnection);
-    });
+    wireSerialHandOver(*manager);
     MainWindow window;
     int rc = 0;
     {

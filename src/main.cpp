@@ -69,12 +69,7 @@ int main(int argc, char** argv) {
 
     QtPlatform platform;
     // The serial port manager exists before the window, with its receive worker waiting.
-    // Its read steps reach this (the UI) thread as queued calls: posted, never waited for,
-    // so the worker can always be stopped.
-    TWinComportManager::Create();
-    ComportManager->SetUiHandOver([&app](std::function<void()> step) {
-        QMetaObject::invokeMethod(&app, std::move(step), Qt::QueuedConnection);
-    });
+    wireSerialHandOver(*TWinComportManager::Create());
     MainWindow window;
     int rc = 0;
     {

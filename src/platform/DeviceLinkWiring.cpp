@@ -1,4 +1,8 @@
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "app/MainForm.h"
+#include "device/WinComportManager.h"
 #include "platform/ControllerWiring.h"
 #include "platform/MainWindow.h"
 
@@ -9,4 +13,10 @@ void wireDeviceLink(MainWindow& window, TMainForm& form) {
     window.onClicked(QStringLiteral("sbClearAll"), [&form] { form.sbClearAllClick(); });
     window.onToggled(QStringLiteral("ckbxReceiveLog"), [&form](bool) { form.ckbxReceiveLogChange(); });
     window.onClicked(QStringLiteral("sbSend"), [&form] { form.sbSendClick(); });
+}
+
+void wireSerialHandOver(TWinComportManager& manager) {
+    manager.SetUiHandOver([](std::function<void()> step) {
+        QMetaObject::invokeMethod(qApp, std::move(step), Qt::QueuedConnection);
+    });
 }

@@ -30,8 +30,8 @@
 #include "platform/KeyWidget.h"
 #include "platform/MainWindow.h"
 #include "platform/QtPlatform.h"
-#include "platform/audio/NotePlayer.h"
-#include "platform/audio/SdlAudioOutput.h"
+#include "audio/NotePlayer.h"
+#include "audio/SdlAudioOutput.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/audio/NoteMixer.h"
+#include "audio/NoteMixer.h"
 
 namespace {
 

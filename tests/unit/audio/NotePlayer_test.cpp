@@ -6,7 +6,7 @@
 
 #include "MessageLog.h"
 #include "Recording.h"
-#include "platform/audio/NotePlayer.h"
+#include "audio/NotePlayer.h"
 
 using namespace recording;
 

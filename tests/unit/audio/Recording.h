@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/audio/Mp3Decoder.h"
+#include "audio/Mp3Decoder.h"
 #include "support/TempDir.h"
 
 // The note recording as the program carries it: the embedded resource, written to a file

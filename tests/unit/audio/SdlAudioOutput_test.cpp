@@ -13,8 +13,8 @@
 
 #include "MessageLog.h"
 #include "Recording.h"
-#include "platform/audio/NotePlayer.h"
-#include "platform/audio/SdlAudioOutput.h"
+#include "audio/NotePlayer.h"
+#include "audio/SdlAudioOutput.h"
 
 using namespace recording;
 

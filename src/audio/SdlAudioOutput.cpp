@@ -1,4 +1,4 @@
-#include "platform/audio/SdlAudioOutput.h"
+#include "audio/SdlAudioOutput.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -6,8 +6,8 @@
 #include <QDebug>
 #include <QtGlobal>
 
-#include "platform/audio/NoteMixer.h"
-#include "platform/audio/PcmAudio.h"
+#include "audio/NoteMixer.h"
+#include "audio/PcmAudio.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/MediaPlayer.h"
-#include "platform/audio/NoteMixer.h"
-#include "platform/audio/PcmAudio.h"
+#include "audio/NoteMixer.h"
+#include "audio/PcmAudio.h"
 
 class SdlAudioOutput;
 

@@ -1,4 +1,4 @@
-#include "platform/audio/NoteMixer.h"
+#include "audio/NoteMixer.h"
 
 #include <time.h>
 

@@ -1,11 +1,11 @@
-#include "platform/audio/NotePlayer.h"
+#include "audio/NotePlayer.h"
 
 #include <QDebug>
 #include <algorithm>
 #include <limits>
 
-#include "platform/audio/Mp3Decoder.h"
-#include "platform/audio/SdlAudioOutput.h"
+#include "audio/Mp3Decoder.h"
+#include "audio/SdlAudioOutput.h"
 
 NotePlayer::NotePlayer(Output output, int bufferFrames) {
     if (output == Output::None) return;

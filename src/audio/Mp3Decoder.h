@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/audio/PcmAudio.h"
+#include "audio/PcmAudio.h"
 
 // The longest recording the player holds in memory (10 minutes, about 106 MB). The note
 // recording is 48 s; the limit keeps a wrong or hostile file from eating the machine.

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         };
         // The writing alone: the same lines through the same sender, without the pauses.
         auto writingMs = [&](int tones) {
-            TMusicTones list(std::size_t(tones), TMusicTone{14, 16});
+            ToneList list(std::size_t(tones), Tone{14, 16});
             QElapsedTimer t;
             t.start();
             ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, nullptr); },

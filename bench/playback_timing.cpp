@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
             seed = seed * 1103515245u + 12345u;
             const auto count = std::uint8_t(1 + (seed >> 16) % 8);
             counts.push_back(count);
-            form.FMusicTones->push_back(TMusicTone{std::uint8_t(14 + (i * 7) % 48), count});
+            form.FMusicTones->push_back(Tone{std::uint8_t(14 + (i * 7) % 48), count});
         }
         // Let the window settle (first paint, arrangement) before the clock starts.
         for (int i = 0; i < 20; ++i) {

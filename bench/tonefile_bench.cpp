@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "app/ToneFile.h"
+#include "core/tones/ToneFile.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
     std::mt19937 random(1);
-    TMusicTones tones;
+    ToneList tones;
     tones.reserve(std::size_t(toneCount));
     for (int i = 0; i < toneCount; ++i)
         tones.push_back({std::uint8_t(14 + random() % 48), std::uint8_t(1 + random() % 32)});
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         size = double(plainRead(nativePath));
         bestRead = std::min(bestRead, seconds(t0));
 
-        TMusicTones loaded;
+        ToneList loaded;
         t0 = Clock::now();
         const ToneFile::LoadResult result = ToneFile::Load(path, loaded);
         bestLoad = std::min(bestLoad, seconds(t0));

@@ -5,8 +5,8 @@
 #include "app/DeviceLine.h"
 #include "app/MainForm.h"
 #include "device/WinComportManager.h"
-#include "support/AnsiText.h"
-#include "support/Format.h"
+#include "core/text/AnsiText.h"
+#include "core/text/Format.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/DeviceLine.h"
 
 #include "device/WinComportManager.h"
-#include "support/AnsiText.h"
+#include "core/text/AnsiText.h"
 
 bool SendDeviceLine(TWinComportManager* manager, const QString& text,
                     const std::function<void(std::uint32_t ms)>& sleep) {

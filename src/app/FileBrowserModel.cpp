@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "support/FileManager.h"
-#include "support/StringManager.h"
+#include "core/text/StringManager.h"
 
 namespace {
 

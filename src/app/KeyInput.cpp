@@ -2,7 +2,7 @@
 #include <array>
 #include <utility>
 
-#include "app/KeyDesign.h"
+#include "core/keyboard/KeyDesign.h"
 #include "app/MainForm.h"
 
 namespace {

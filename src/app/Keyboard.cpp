@@ -1,7 +1,7 @@
 // The 48 keys: the arrays that reach them, their metrics and their placement, and the
 // arrangement of both pages on every resize.
-#include "app/Arrangement.h"
-#include "app/KeyDesign.h"
+#include "core/keyboard/Arrangement.h"
+#include "core/keyboard/KeyDesign.h"
 #include "app/MainForm.h"
 
 namespace {

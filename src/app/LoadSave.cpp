@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/MainForm.h"
-#include "app/PathText.h"
-#include "support/Format.h"
-#include "support/MsgWords.h"
-#include "support/StringManager.h"
+#include "core/text/PathText.h"
+#include "core/text/Format.h"
+#include "core/text/MsgWords.h"
+#include "core/text/StringManager.h"
 
 namespace {
 

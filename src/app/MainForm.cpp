@@ -1,9 +1,9 @@
 // Start-up, shut-down and the window events of the controller.
 #include "app/MainForm.h"
 
-#include "app/Arrangement.h"
-#include "app/KeyDesign.h"
-#include "app/PathText.h"
+#include "core/keyboard/Arrangement.h"
+#include "core/keyboard/KeyDesign.h"
+#include "core/text/PathText.h"
 
 namespace {
 // The tempo factor of "N", the radio button checked in the design.
@@ -63,7 +63,7 @@ void TMainForm::Init_Parameters() {
 
 void TMainForm::Create_Objects() {
     FMediaPlayer = FPlatform.createMediaPlayer();
-    FMusicTones = std::make_unique<TMusicTones>();
+    FMusicTones = std::make_unique<ToneList>();
 }
 
 void TMainForm::Init_Controls() {

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "app/MediaPlayer.h"
-#include "app/MusicTone.h"
+#include "core/tones/Tone.h"
 #include "app/Platform.h"
-#include "app/Timer.h"
-#include "app/Types.h"
+#include "app/ports/Timer.h"
+#include "core/keyboard/Types.h"
 #include "app/View.h"
 
 // A key control as the controller sees it: the window draws it from these values.
@@ -92,8 +92,8 @@ public:
     void TimerToneTimer();
 
     // --- tone list and recording (Tones.cpp) ------------------------------------------
-    void Append_MusicTone(TMusicTones* list, std::uint8_t key, std::uint8_t duration);
-    void Clear_TMusicTones(TMusicTones* list);
+    void Append_MusicTone(ToneList* list, std::uint8_t key, std::uint8_t duration);
+    void Clear_TMusicTones(ToneList* list);
     std::uint8_t MSec_To_ToneDuration(std::int32_t ms) const;
     void Record_MusicTone(int keyId, int aDurationMsec);
     bool DoRecording() const { return FDoRecording; }
@@ -102,15 +102,15 @@ public:
     void sbClearClick();
 
     // --- tone files (ToneFileCommands.cpp) ---------------------------------------------
-    bool Load_TMusicToneFile(const QString& aFileName, TMusicTones* aMusicTones, bool aClearFirst);
-    bool Save_TMusicToneFile(const QString& aFileName, const TMusicTones* aMusicTones);
+    bool Load_TMusicToneFile(const QString& aFileName, ToneList* aMusicTones, bool aClearFirst);
+    bool Save_TMusicToneFile(const QString& aFileName, const ToneList* aMusicTones);
 
     // --- playback (Playback.cpp) ------------------------------------------------------
     // tag 0 S, 1 N, 2 F
     void rbSlowChange(int tag);
     void sbPlayMusicClick();
     void Play_TMusicTones_Thread();
-    void Play_TMusicTones(TMusicTones* list);
+    void Play_TMusicTones(ToneList* list);
     void Play_MusicTone(std::uint8_t key, std::uint8_t duration);
     void Delay_MSec(std::uint32_t ms);
     // True while a playback run is on the UI thread's stack (inside a tone's wait). The
@@ -166,7 +166,7 @@ public:
     std::uint8_t FActTempo = 0;
     std::uint32_t FLastPlayTime = 0;
     bool FDoRecording = false;
-    std::unique_ptr<TMusicTones> FMusicTones;
+    std::unique_ptr<ToneList> FMusicTones;
     QString FNoteFilePath;
     QString FNoteFileName;
     std::int32_t FActKeyIndex = 0;

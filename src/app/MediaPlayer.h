@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Types.h"
+#include "core/keyboard/Types.h"
 
 // The one player that sounds every note: the whole note recording is loaded once and each
 // note is a seek plus a play. Calls come from the UI thread only.

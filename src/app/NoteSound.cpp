@@ -6,9 +6,9 @@
 #include <QSaveFile>
 #include <QtGlobal>
 
-#include "app/KeyDesign.h"
+#include "core/keyboard/KeyDesign.h"
 #include "app/MainForm.h"
-#include "app/PathText.h"
+#include "core/text/PathText.h"
 
 namespace {
 constexpr TMediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording

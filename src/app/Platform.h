@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/MediaPlayer.h"
-#include "app/Timer.h"
+#include "app/ports/Timer.h"
 
 // Selection mode of the file browser: choose or name a file, or a folder.
 enum class TFolderFile { ffFile = 0, ffFolder = 1 };

@@ -44,7 +44,7 @@ void TMainForm::Play_TMusicTones_Thread() {
     });
 }
 
-void TMainForm::Play_TMusicTones(TMusicTones* list) {
+void TMainForm::Play_TMusicTones(ToneList* list) {
     // The waits process events, so a run could be asked for from inside another's wait.
     if (FPlayRunning) return;
     FPlayRunning = true;
@@ -65,8 +65,8 @@ void TMainForm::Play_TMusicTones(TMusicTones* list) {
     // The list may be cleared, reloaded or extended during a tone's wait: its count is read
     // anew around every tone, and a tone is copied before it is played.
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const TMusicTone tone = (*list)[i];
-        Play_MusicTone(tone.KeyId, tone.Duration);
+        const Tone tone = (*list)[i];
+        Play_MusicTone(tone.keyId(), tone.duration());
         const std::size_t count = list->size();
         if (i < count) FView.setProgress(double(i) / double(count) * 100.0);
         if (!FDoReplayMusic) return;  // stopped: the bar keeps its value

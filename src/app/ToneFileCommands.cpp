@@ -1,10 +1,10 @@
 // The controller's tone-file operations: the file format itself is ToneFile; here the
 // list is cleared first when asked, and what went wrong is shown in one message box.
 #include "app/MainForm.h"
-#include "app/ToneFile.h"
-#include "support/Format.h"
+#include "core/tones/ToneFile.h"
+#include "core/text/Format.h"
 
-bool TMainForm::Load_TMusicToneFile(const QString& aFileName, TMusicTones* aMusicTones, bool aClearFirst) {
+bool TMainForm::Load_TMusicToneFile(const QString& aFileName, ToneList* aMusicTones, bool aClearFirst) {
     if (!aMusicTones) return false;
     // Cleared before the file is looked at: a missing file leaves the list empty.
     if (aClearFirst) Clear_TMusicTones(aMusicTones);
@@ -16,7 +16,7 @@ bool TMainForm::Load_TMusicToneFile(const QString& aFileName, TMusicTones* aMusi
     return !aMusicTones->empty();
 }
 
-bool TMainForm::Save_TMusicToneFile(const QString& aFileName, const TMusicTones* aMusicTones) {
+bool TMainForm::Save_TMusicToneFile(const QString& aFileName, const ToneList* aMusicTones) {
     if (!aMusicTones || aMusicTones->empty()) return false;
     const ToneFile::SaveResult result = ToneFile::Save(aFileName, *aMusicTones, FSongName);
     if (result.status == ToneFile::SaveResult::Status::Failed) {

@@ -22,7 +22,7 @@ QString ToneTransfer::BytesToText(const std::uint8_t* bytes, int count) {
     return text;
 }
 
-void ToneTransfer::SendToneChunk(const TMusicTones& tones, int first, int last, int& sentCount) {
+void ToneTransfer::SendToneChunk(const ToneList& tones, int first, int last, int& sentCount) {
     first = std::max(first, 0);
     last = std::min(last, int(tones.size()) - 1);
     while (first <= last) {
@@ -32,9 +32,9 @@ void ToneTransfer::SendToneChunk(const TMusicTones& tones, int first, int last, 
         m_buffer[1] = std::uint8_t(n);
         std::size_t i = 2;
         for (int p = first; p <= end; ++p) {
-            const TMusicTone& tone = tones[std::size_t(p)];
-            m_buffer[i++] = std::uint8_t(tone.KeyId + 12);
-            m_buffer[i++] = tone.Duration;
+            const Tone& tone = tones[std::size_t(p)];
+            m_buffer[i++] = std::uint8_t(tone.keyId() + 12);
+            m_buffer[i++] = tone.duration();
             ++sentCount;
         }
         m_buffer[i] = 0x00;
@@ -43,7 +43,7 @@ void ToneTransfer::SendToneChunk(const TMusicTones& tones, int first, int last, 
     }
 }
 
-void ToneTransfer::SendTones(const TMusicTones& tones) {
+void ToneTransfer::SendTones(const ToneList& tones) {
     const int count = int(tones.size());
     for (int i = 0; i < 2; ++i) {
         if (m_sendLine) m_sendLine(BytesToText(kStartLine, 2));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/MusicTone.h"
+#include "core/tones/Tone.h"
 
 // The transfer of a tone list to the device: a start line twice, the tones in lines of at
 // most five, an end line twice, each followed by a fixed pause. The Send button and the
@@ -29,13 +29,13 @@ public:
 
     // The whole sequence. With N tones it sends 4 + ceil(N / 5) lines and sleeps
     // (4 + N div 5 + 1) x PauseMSec besides the line sender's own pauses.
-    void SendTones(const TMusicTones& tones);
+    void SendTones(const ToneList& tones);
 
     // One tone line of the tones at positions first..last; adds one to sentCount per tone.
     // Nothing when last < first. Positions outside the list are not read, and a range of
     // more than five tones goes out as several lines, so every line stays one the device
     // can take.
-    void SendToneChunk(const TMusicTones& tones, int first, int last, int& sentCount);
+    void SendToneChunk(const ToneList& tones, int first, int last, int& sentCount);
 
     // One character per byte (U+0000..U+00FF), except that 0x0D becomes U+000C and 0x0A
     // becomes U+0009: the line end is made of those two bytes, and the device relies on

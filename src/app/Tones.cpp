@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "app/MainForm.h"
-#include "support/Format.h"
-#include "support/MsgWords.h"
+#include "core/text/Format.h"
+#include "core/text/MsgWords.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ constexpr int RecordingPicture = 12;
 
 }  // namespace
 
-void TMainForm::Append_MusicTone(TMusicTones* list, std::uint8_t key, std::uint8_t duration) {
+void TMainForm::Append_MusicTone(ToneList* list, std::uint8_t key, std::uint8_t duration) {
     if (!list) return;
-    list->push_back(TMusicTone{key, duration});
+    list->push_back(Tone{key, duration});
 }
 
-void TMainForm::Clear_TMusicTones(TMusicTones* list) {
+void TMainForm::Clear_TMusicTones(ToneList* list) {
     Stop_Play();
     if (list) list->clear();
 }
@@ -50,7 +50,7 @@ void TMainForm::Record_MusicTone(int keyId, int aDurationMsec) {
         const std::int32_t ms = elapsed > std::uint32_t(std::numeric_limits<std::int32_t>::max())
                                     ? std::numeric_limits<std::int32_t>::max()
                                     : std::int32_t(elapsed);
-        FMusicTones->back().Duration = MSec_To_ToneDuration(ms);
+        FMusicTones->back().setDuration(MSec_To_ToneDuration(ms));
     }
     Append_MusicTone(FMusicTones.get(), std::uint8_t((keyId + 14) % 256),
                      MSec_To_ToneDuration(aDurationMsec));

@@ -1,7 +1,7 @@
 // The Send button: the tone list goes to the device as start, tone and end lines.
 #include "app/MainForm.h"
 #include "app/ToneTransfer.h"
-#include "support/Format.h"
+#include "core/text/Format.h"
 
 namespace {
 

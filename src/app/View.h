@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/Arrangement.h"
-#include "app/Types.h"
+#include "core/keyboard/Arrangement.h"
+#include "core/keyboard/Types.h"
 
 // What the controller asks of the window. The Qt main window implements it; tests use
 // FakeView, which records what was set. Controls are named as the window names them

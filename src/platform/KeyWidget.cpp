@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/KeyDesign.h"
+#include "core/keyboard/KeyDesign.h"
 
 KeyWidget::KeyWidget(int keyId, bool black, QWidget* parent)
     : QWidget(parent), m_keyId(keyId), m_black(black), m_color(black ? Colors::Black : Colors::White) {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/Types.h"
+#include "core/keyboard/Types.h"
 
 // One piano key: a rectangle filled with its colour, no caption. It reports the mouse to
 // whoever listens (the main window hands it to the controller): a press of any button,

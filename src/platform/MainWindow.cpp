@@ -17,8 +17,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/Arrangement.h"
-#include "app/KeyDesign.h"
+#include "core/keyboard/Arrangement.h"
+#include "core/keyboard/KeyDesign.h"
 #include "app/MainForm.h"
 #include "platform/Icons.h"
 #include "platform/KeyWidget.h"

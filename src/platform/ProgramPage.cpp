@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/KeyDesign.h"
+#include "core/keyboard/KeyDesign.h"
 #include "platform/Icons.h"
 #include "platform/KeyWidget.h"
 #include "platform/MainWindow.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/ToneFile.h"
+#include "core/tones/ToneFile.h"
 #include "support/ReferenceToneReader.h"
 
 namespace {
@@ -34,31 +34,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One line: everything before the first LF.
     const qsizetype lf = input.indexOf('\n');
     const QByteArray line = lf < 0 ? input : input.left(lf);
-    TMusicTones fast, slow;
+    ToneList fast, slow;
     const bool fastOk = ToneFile::Parse_MusicToneLine(std::string_view(line.constData(), std::size_t(line.size())), fast);
     const bool slowOk = Reference::parseLine(QString::fromLatin1(line), slow);
     check(fastOk == slowOk, "line result differs from the reference");
     check(fast == slow, "line tones differ from the reference");
 
     // The whole input as a file, in two pieces.
-    TMusicTones expected;
+    ToneList expected;
     const QStringList expectedBad = Reference::readText(input, expected);
     const std::size_t cut = size ? std::size_t(data[0]) * 7919u % (size + 1) : 0;
-    TMusicTones tones;
+    ToneList tones;
     ToneFile::TMusicToneReader reader(tones);
     reader.feed(bytes, cut);
     reader.feed(bytes + cut, size - cut);
     reader.finish();
     check(tones == expected, "file tones differ from the reference");
     check(reader.badLines() == expectedBad, "failed lines differ from the reference");
-    for (const TMusicTone& t : tones)
-        check(t.KeyId <= 89 && t.Duration >= 1 && t.Duration <= 32, "tone out of the file range");
+    for (const Tone& t : tones)
+        check(t.keyId() <= 89 && t.duration() >= 1 && t.duration() <= 32, "tone out of the file range");
 
     // The same bytes through a real (memory) file.
     const int fd = memfd_create("tonefile_fuzz", MFD_CLOEXEC);
     if (fd >= 0) {
         if (::write(fd, bytes, size) == ssize_t(size)) {
-            TMusicTones loaded;
+            ToneList loaded;
             const ToneFile::LoadResult r =
                 ToneFile::Load(QStringLiteral("/proc/self/fd/%1").arg(fd), loaded);
             check(r.status == ToneFile::LoadResult::Status::Read, "file could not be loaded");
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Round trip.
-    TMusicTones back;
+    ToneList back;
     ToneFile::TMusicToneReader again(back);
     const QByteArray written = ToneFile::FileText(tones, QString::fromLatin1(line.left(40)));
     again.feed(written.constData(), std::size_t(written.size()));

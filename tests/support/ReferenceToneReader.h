@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "app/MusicTone.h"
-#include "support/StringManager.h"
+#include "core/tones/Tone.h"
+#include "core/text/StringManager.h"
 
 namespace Reference {
 
@@ -56,7 +56,7 @@ inline bool readInt(QString s, std::int32_t& value) {
     return true;
 }
 
-inline void add(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
+inline void add(ToneList& tones, std::int32_t key, std::int32_t duration) {
     int k = key & 0xFF, d = duration & 0xFF;
     if (k >= 89) k = 89;
     if (d > 32) d = 32;
@@ -66,7 +66,7 @@ inline void add(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
 
 // One line; false when an item failed. Every field of a data line is read, not only the
 // first 256 that GetT256Strings keeps.
-inline bool parseLine(const QString& raw, TMusicTones& tones) {
+inline bool parseLine(const QString& raw, ToneList& tones) {
     QString line = raw;
     StringManager->TrimLeadTailBlank(line);
     if (line.isEmpty() || line.startsWith(QLatin1String("//")) ||
@@ -92,7 +92,7 @@ inline bool parseLine(const QString& raw, TMusicTones& tones) {
 }
 
 // A whole file's bytes; returns the failed lines as read.
-inline QStringList readText(const QByteArray& bytes, TMusicTones& tones) {
+inline QStringList readText(const QByteArray& bytes, ToneList& tones) {
     QStringList bad;
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after a final LF

@@ -3,8 +3,8 @@
 // Readable GoogleTest output for tones: "60:4" instead of raw bytes.
 #include <ostream>
 
-#include "app/MusicTone.h"
+#include "core/tones/Tone.h"
 
-inline void PrintTo(const TMusicTone& t, std::ostream* os) {
-    *os << int(t.KeyId) << ':' << int(t.Duration);
+inline void PrintTo(const Tone& t, std::ostream* os) {
+    *os << int(t.keyId()) << ':' << int(t.duration());
 }

@@ -4,7 +4,7 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "support/AnsiText.h"
+#include "core/text/AnsiText.h"
 
 const char* const DumpHelp =
     "Usage: piano-tones dump FILE...\n"
@@ -31,10 +31,10 @@ int runDump(const std::vector<std::string>& args) {
 
     std::string out;
     out.reserve(64 * 1024);
-    for (const TMusicTone& t : loaded.tones) {
-        out += std::to_string(t.KeyId);
+    for (const Tone& t : loaded.tones) {
+        out += std::to_string(t.keyId());
         out += ':';
-        out += std::to_string(t.Duration);
+        out += std::to_string(t.duration());
         out += '\n';
         if (out.size() > 60 * 1024) {
             std::fwrite(out.data(), 1, out.size(), stdout);

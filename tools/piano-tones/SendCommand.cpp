@@ -10,7 +10,7 @@
 #include "app/DeviceLine.h"
 #include "app/ToneTransfer.h"
 #include "device/WinComportManager.h"
-#include "support/AnsiText.h"
+#include "core/text/AnsiText.h"
 
 const char* const SendHelp =
     "Usage: piano-tones send FILE... --port COM<n>|PATH\n"

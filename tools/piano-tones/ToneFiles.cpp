@@ -3,7 +3,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "app/ToneFile.h"
+#include "core/tones/ToneFile.h"
 
 LoadedTones loadToneFiles(const std::vector<std::string>& paths) {
     LoadedTones out;

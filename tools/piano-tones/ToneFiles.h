@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MusicTone.h"
+#include "core/tones/Tone.h"
 
 // The files named on the command line loaded one after another into one tone list, the
 // way the piano's Load command loads the paths the file browser hands it: a missing file
@@ -12,7 +12,7 @@
 // lines that failed to convert are collected. Missing and unreadable files are reported on
 // standard error as they come.
 struct LoadedTones {
-    TMusicTones tones;
+    ToneList tones;
     QStringList badLines;  // as read, in file order
     bool readError = false;
 };

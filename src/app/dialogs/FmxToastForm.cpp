@@ -1,6 +1,6 @@
 #include "app/dialogs/FmxToastForm.h"
 
-#include "support/StringManager.h"
+#include "core/text/StringManager.h"
 
 TFmxToastForm::TFmxToastForm(Platform& platform, ToastWindow& window)
     : Timer1(platform.createTimer([this] { Timer1Timer(); })),

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/Platform.h"
-#include "app/Timer.h"
-#include "app/Types.h"
+#include "app/ports/Timer.h"
+#include "core/keyboard/Types.h"
 
 // The window a toast is drawn in, as the toast's logic drives it. The Qt toast window
 // implements it; all calls come on the UI thread.

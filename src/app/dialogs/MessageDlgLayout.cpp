@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "support/StringManager.h"
+#include "core/text/StringManager.h"
 
 namespace {
 const QChar CR(u'\r');

@@ -225,7 +225,7 @@ TEST_F(ConnectionPage, StartUpWithoutPortsOpensOnProgram) {
 TEST_F(ConnectionPage, SendTransfersTheToneListAndReportsCountAndTime) {
     discover();
     form.sbConnectClick();
-    form.FMusicTones = std::make_unique<TMusicTones>(TMusicTones{{14, 16}, {16, 16}, {18, 16}});
+    form.FMusicTones = std::make_unique<ToneList>(ToneList{{14, 16}, {16, 16}, {18, 16}});
     platform.toasts.clear();
     form.sbSendClick();
     const QByteArray end = QByteArray::fromHex("0d0a0a0d");

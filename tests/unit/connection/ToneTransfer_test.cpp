@@ -16,7 +16,7 @@ const QByteArray kEnd = QByteArray::fromHex("0d0a0a0d");
 class TransferTest : public LinkFixture {
 protected:
     // The transfer as the Send button runs it: over the line sender, pauses recorded.
-    void send(const TMusicTones& tones) {
+    void send(const ToneList& tones) {
         auto sleep = [this](std::uint32_t ms) { sleeps.push_back(ms); };
         ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, sleep); }, sleep)
             .SendTones(tones);
@@ -25,14 +25,14 @@ protected:
 };
 
 // Recorded tones of these note indices, 16 counts each.
-TMusicTones recorded(std::initializer_list<int> notes) {
-    TMusicTones t;
+ToneList recorded(std::initializer_list<int> notes) {
+    ToneList t;
     for (int n : notes) t.push_back({std::uint8_t(n + 14), 16});
     return t;
 }
 
-TMusicTones ofLength(int n) {
-    TMusicTones t;
+ToneList ofLength(int n) {
+    ToneList t;
     for (int i = 0; i < n; ++i) t.push_back({std::uint8_t(14 + i), std::uint8_t(20 + i)});
     return t;
 }
@@ -70,7 +70,7 @@ TEST_F(TransferTest, TonesGoInLinesOfAtMostFive) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tones);
         sleeps.clear();
-        const TMusicTones tones = ofLength(c.tones);
+        const ToneList tones = ofLength(c.tones);
         send(tones);
         LineDecoder decoder;
         QStringList kinds;
@@ -81,8 +81,8 @@ TEST_F(TransferTest, TonesGoInLinesOfAtMostFive) {
             if (e.kind != LineDecoder::Event::Kind::Tones) continue;
             lines.push_back(int(e.tones.size()));
             for (const auto& [key, duration] : e.tones) {  // in list order
-                EXPECT_EQ(key, tones[std::size_t(next)].KeyId + 12);
-                EXPECT_EQ(duration, tones[std::size_t(next)].Duration);
+                EXPECT_EQ(key, tones[std::size_t(next)].keyId() + 12);
+                EXPECT_EQ(duration, tones[std::size_t(next)].duration());
                 ++next;
             }
         }

@@ -18,7 +18,7 @@ protected:
         Piano::SetUp();
         start();
     }
-    TMusicTones& tones() { return *form.FMusicTones; }
+    ToneList& tones() { return *form.FMusicTones; }
     QString tonesFile(const QString& name, int count, int firstKey = 20) {
         QByteArray text = "// test\r\nMT,";
         for (int i = 0; i < count; ++i) text += QByteArray::number(firstKey + i) + ":4,";
@@ -42,7 +42,7 @@ TEST_F(LoadSave, LoadReplacesTheListAndToastsTheCount) {
     EXPECT_FALSE(call.saveMode);
 
     ASSERT_EQ(tones().size(), 12u);
-    EXPECT_EQ(tones().front(), (TMusicTone{20, 4}));
+    EXPECT_EQ(tones().front(), (Tone{20, 4}));
     ASSERT_EQ(platform.toasts.size(), 1u);
     EXPECT_EQ(platform.toasts[0].text, "[1] File loaded Successed (Tone:12).");
     EXPECT_EQ(platform.toasts[0].ms, 2000);
@@ -53,7 +53,7 @@ TEST_F(LoadSave, SeveralPathsAppendInOrder) {
     const QString a = tonesFile("a.mtf", 3, 20), b = tonesFile("b.mtf", 4, 40);
     platform.browserAnswers.push_back(a + ';' + home.file("gone.mtf") + ';' + b + ';');
     form.sbLoadMtfClick();
-    EXPECT_EQ(tones(), (TMusicTones{{20, 4}, {21, 4}, {22, 4}, {40, 4}, {41, 4}, {42, 4}, {43, 4}}));
+    EXPECT_EQ(tones(), (ToneList{{20, 4}, {21, 4}, {22, 4}, {40, 4}, {41, 4}, {42, 4}, {43, 4}}));
     ASSERT_EQ(platform.toasts.size(), 1u);
     EXPECT_EQ(platform.toasts[0].text, "[3] File loaded Successed (Tone:7).");
 
@@ -75,7 +75,7 @@ TEST_F(LoadSave, NothingLoadedMeansAnEmptyListAndNoToast) {
     }
     tones() = {{14, 1}};
     form.sbLoadMtfClick();  // cancelled
-    EXPECT_EQ(tones(), (TMusicTones{{14, 1}}));
+    EXPECT_EQ(tones(), (ToneList{{14, 1}}));
     EXPECT_TRUE(platform.toasts.empty());
     EXPECT_TRUE(platform.messages.isEmpty());
 }
@@ -87,7 +87,7 @@ TEST_F(LoadSave, BadLinesAndReadErrorsAreShownOnceWithThePath) {
     platform.browserAnswers.push_back(bad + ';' + home.mkdir("folder.mtf") + ';');
     form.sbLoadMtfClick();
 
-    EXPECT_EQ(tones(), (TMusicTones{{20, 4}}));
+    EXPECT_EQ(tones(), (ToneList{{20, 4}}));
     ASSERT_EQ(platform.messages.size(), 2);  // one per file
     EXPECT_TRUE(platform.messages[0].startsWith("25 lines of \"" + bad + "\" could not be read:\nMT,x0:1,\n"));
     EXPECT_TRUE(platform.messages[0].endsWith("\nMT,x19:1,\n... and 5 more."));

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "support/StringManager.h"
+#include "core/text/StringManager.h"
 
 namespace {
 

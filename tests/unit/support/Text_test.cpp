@@ -2,9 +2,9 @@
 
 #include "support/QtPrint.h"
 
-#include "support/AnsiText.h"
-#include "support/Format.h"
-#include "support/MsgWords.h"
+#include "core/text/AnsiText.h"
+#include "core/text/Format.h"
+#include "core/text/MsgWords.h"
 
 TEST(MsgWords, TablesHoldTheProgramsOwnWords) {
     EXPECT_EQ(MsgVerbs[2], "Import");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToneFile.h"
+#include "core/tones/ToneFile.h"
 #include "support/ReferenceToneReader.h"
 #include "support/TempDir.h"
 #include "support/TonePrint.h"
@@ -17,16 +17,16 @@ namespace {
 
 using ToneFile::LoadResult;
 
-std::string show(const TMusicTones& tones) {
+std::string show(const ToneList& tones) {
     std::string s;
-    for (const TMusicTone& t : tones) s += std::to_string(t.KeyId) + ':' + std::to_string(t.Duration) + ' ';
+    for (const Tone& t : tones) s += std::to_string(t.keyId()) + ':' + std::to_string(t.duration()) + ' ';
     return s;
 }
 
 struct LineCase {
     const char* line;
     bool ok;
-    TMusicTones tones;
+    ToneList tones;
 };
 
 // How single lines read. Each row is also read by the splitter-based reference, so the
@@ -87,13 +87,13 @@ const std::vector<LineCase> lineCases = {
 TEST(ToneLine, ReadsAsTheTableSays) {
     for (const LineCase& c : lineCases) {
         SCOPED_TRACE(c.line);
-        TMusicTones tones{{1, 1}};
+        ToneList tones{{1, 1}};
         EXPECT_EQ(ToneFile::Parse_MusicToneLine(std::string_view(c.line), tones), c.ok);
-        TMusicTones expected{{1, 1}};
+        ToneList expected{{1, 1}};
         expected.insert(expected.end(), c.tones.begin(), c.tones.end());
         EXPECT_EQ(show(tones), show(expected));
 
-        TMusicTones reference{{1, 1}};
+        ToneList reference{{1, 1}};
         EXPECT_EQ(Reference::parseLine(QString::fromLatin1(c.line), reference), c.ok);
         EXPECT_EQ(show(reference), show(expected));
     }
@@ -102,23 +102,23 @@ TEST(ToneLine, ReadsAsTheTableSays) {
 TEST(ToneLine, LongDataLineIsReadToItsEnd) {
     // The text splitter keeps 256 fields; a line of 300 items must not lose the last 45.
     std::string line = "MT,";
-    TMusicTones expected;
+    ToneList expected;
     for (int i = 0; i < 300; ++i) {
         line += std::to_string(i % 89) + ':' + std::to_string(i % 32 + 1) + ',';
         expected.push_back({std::uint8_t(i % 89), std::uint8_t(i % 32 + 1)});
     }
-    TMusicTones tones;
+    ToneList tones;
     EXPECT_TRUE(ToneFile::Parse_MusicToneLine(std::string_view(line), tones));
     EXPECT_EQ(tones, expected);
-    TMusicTones reference;
+    ToneList reference;
     EXPECT_TRUE(Reference::parseLine(QString::fromStdString(line), reference));
     EXPECT_EQ(reference, expected);
 }
 
 TEST(ToneLine, TextOverloadReadsLatin1) {
-    TMusicTones tones;
+    ToneList tones;
     EXPECT_FALSE(ToneFile::Parse_MusicToneLine(QStringLiteral("MT,1:2,\u00e9:3"), tones));
-    EXPECT_EQ(tones, (TMusicTones{{1, 2}}));
+    EXPECT_EQ(tones, (ToneList{{1, 2}}));
 }
 
 // A file's bytes with both line ends, a lone CR, an untrimmed bad line and a last line
@@ -134,14 +134,14 @@ const QByteArray mixedFile =
     "MT,67:8";
 
 TEST(ToneReader, GivesTheSameResultHoweverTheBytesArrive) {
-    TMusicTones expected;
+    ToneList expected;
     const QStringList expectedBad = Reference::readText(mixedFile, expected);
-    ASSERT_EQ(expected, (TMusicTones{{60, 4}, {62, 5}, {66, 7}, {67, 8}}));
+    ASSERT_EQ(expected, (ToneList{{60, 4}, {62, 5}, {66, 7}, {67, 8}}));
     ASSERT_EQ(expectedBad, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
 
     for (qsizetype cut1 = 0; cut1 <= mixedFile.size(); ++cut1) {
         for (qsizetype cut2 = cut1; cut2 <= mixedFile.size(); cut2 += 3) {
-            TMusicTones tones;
+            ToneList tones;
             ToneFile::TMusicToneReader reader(tones);
             reader.feed(mixedFile.constData(), std::size_t(cut1));
             reader.feed(mixedFile.constData() + cut1, std::size_t(cut2 - cut1));
@@ -156,14 +156,14 @@ TEST(ToneReader, GivesTheSameResultHoweverTheBytesArrive) {
 class LoadFile : public ::testing::Test {
 protected:
     TempDir dir;
-    TMusicTones tones{{14, 8}};
+    ToneList tones{{14, 8}};
 };
 
 TEST_F(LoadFile, AppendsTonesAndCollectsBadLines) {
     const QString path = dir.write("song.mtf", mixedFile);
     const LoadResult r = ToneFile::Load(path, tones);
     EXPECT_EQ(r.status, LoadResult::Status::Read);
-    EXPECT_EQ(tones, (TMusicTones{{14, 8}, {60, 4}, {62, 5}, {66, 7}, {67, 8}}));
+    EXPECT_EQ(tones, (ToneList{{14, 8}, {60, 4}, {62, 5}, {66, 7}, {67, 8}}));
     EXPECT_EQ(r.added, 4u);
     EXPECT_EQ(r.badLines, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
 }
@@ -198,7 +198,7 @@ TEST_F(LoadFile, MissingPathsAreMissingAndOtherFaultsAreReportedWithTheReason) {
     EXPECT_EQ(looped.status, LoadResult::Status::Failed);
     EXPECT_FALSE(looped.error.isEmpty());
 
-    EXPECT_EQ(tones, (TMusicTones{{14, 8}}));
+    EXPECT_EQ(tones, (ToneList{{14, 8}}));
 }
 
 TEST(LoadProblems, OneTextWithTheReasonAndTheFirstLines) {

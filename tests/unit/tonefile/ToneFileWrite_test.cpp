@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <random>
 
-#include "app/ToneFile.h"
+#include "core/tones/ToneFile.h"
 #include "support/TempDir.h"
 #include "support/TonePrint.h"
 
@@ -20,21 +20,21 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-TMusicTones tonesOf(std::initializer_list<int> pairs) {
-    TMusicTones t;
+ToneList tonesOf(std::initializer_list<int> pairs) {
+    ToneList t;
     for (auto it = pairs.begin(); it != pairs.end(); it += 2)
         t.push_back({std::uint8_t(*it), std::uint8_t(*(it + 1))});
     return t;
 }
 
-TMusicTones counting(int count) {
-    TMusicTones t;
+ToneList counting(int count) {
+    ToneList t;
     for (int i = 0; i < count; ++i) t.push_back({std::uint8_t(14 + i % 48), std::uint8_t(1 + i % 32)});
     return t;
 }
 
 TEST(ToneWriter, WritesHeaderNameCountAndTenTonesPerLine) {
-    const TMusicTones twelve = tonesOf({26, 8, 28, 8, 30, 8, 31, 8, 33, 8, 35, 8, 37, 8, 38, 16,
+    const ToneList twelve = tonesOf({26, 8, 28, 8, 30, 8, 31, 8, 33, 8, 35, 8, 37, 8, 38, 16,
                                         37, 8, 35, 8, 33, 8, 31, 16});
     EXPECT_EQ(ToneFile::FileText(twelve, "Song Name"),
               "// Music Tone File\r\n"
@@ -91,21 +91,21 @@ protected:
 
 TEST_F(SaveFile, RoundTripKeepsTonesInRangeAndClampsTheRest) {
     std::mt19937 random(7);
-    TMusicTones tones;
+    ToneList tones;
     for (int i = 0; i < 1234; ++i)
         tones.push_back({std::uint8_t(random() % 89), std::uint8_t(1 + random() % 32)});
     const SaveResult saved = ToneFile::Save(dir.file("tune.txt"), tones, "x");
     ASSERT_EQ(saved.status, SaveResult::Status::Saved) << saved.error.toStdString();
     EXPECT_EQ(saved.path, dir.file("tune.mtf"));
 
-    TMusicTones back;
+    ToneList back;
     const ToneFile::LoadResult loaded = ToneFile::Load(saved.path, back);
     EXPECT_EQ(loaded.status, ToneFile::LoadResult::Status::Read);
     EXPECT_TRUE(loaded.badLines.isEmpty());
     EXPECT_EQ(back, tones);
 
     // Recording keeps durations up to 255; a file read clamps them.
-    const TMusicTones recorded = tonesOf({61, 40, 14, 255, 200, 1});
+    const ToneList recorded = tonesOf({61, 40, 14, 255, 200, 1});
     ASSERT_EQ(ToneFile::Save(dir.file("long"), recorded, "").status, SaveResult::Status::Saved);
     EXPECT_TRUE(readAll(dir.file("long.mtf")).contains("MT,61:40,14:255,200:1,\r\n"));
     back.clear();

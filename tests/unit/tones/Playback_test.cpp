@@ -6,7 +6,7 @@ namespace {
 using Playback = TonesFixture;
 
 // Four tones of 8 counts: 500 ms each at N.
-const std::initializer_list<TMusicTone> kFourTones = {{14, 8}, {16, 8}, {18, 8}, {19, 8}};
+const std::initializer_list<Tone> kFourTones = {{14, 8}, {16, 8}, {18, 8}, {19, 8}};
 }  // namespace
 
 TEST_F(Playback, TempoButtonsSetTheFactorAndOthersChangeNothing) {
@@ -53,13 +53,13 @@ TEST_F(Playback, TonesKeepTheirScheduleAndALongHoldUpStartsItAfresh) {
     // after holdUpAt (the waits look every 30 ms from each tone's start) takes holdUp ms.
     struct Case {
         const char* what;
-        std::initializer_list<TMusicTone> tones;
+        std::initializer_list<Tone> tones;
         std::uint32_t progressCost;
         std::uint32_t holdUpAt, holdUp;
         std::vector<std::uint32_t> onsets;
         std::uint32_t end;  // when the run is over, from its start
     };
-    const std::initializer_list<TMusicTone> fourShort = {{14, 2}, {16, 2}, {18, 2}, {19, 2}};
+    const std::initializer_list<Tone> fourShort = {{14, 2}, {16, 2}, {18, 2}, {19, 2}};
     const Case cases[] = {
         // 4 ms of work after every tone: each onset is that late, but it never adds up.
         {"work between tones", kFourTones, 4, 0, 0, {0, 504, 1004, 1504}, 2012},

@@ -56,8 +56,8 @@ public:
         actions.push_back({platform.tickCount() + msFromNow, std::move(action)});
     }
 
-    void setTones(std::initializer_list<TMusicTone> tones) { *form.FMusicTones = tones; }
-    const TMusicTones& tones() const { return *form.FMusicTones; }
+    void setTones(std::initializer_list<Tone> tones) { *form.FMusicTones = tones; }
+    const ToneList& tones() const { return *form.FMusicTones; }
 
     // Starts playback with the play button and lets the UI thread take it up; the whole
     // run happens inside. Answers the virtual milliseconds the run took.

@@ -54,7 +54,7 @@ TEST_F(Tones, RecordsKeyAndMeasuredIntervalAtEachTempo) {
         platform.runFor(500);
         strike(4);
         form.sbRecordClick();
-        EXPECT_EQ(tones(), (TMusicTones{{14, c.first}, {18, c.second}})) << c.tag;
+        EXPECT_EQ(tones(), (ToneList{{14, c.first}, {18, c.second}})) << c.tag;
     }
     EXPECT_TRUE(platform.confirmTexts.isEmpty());  // an empty list asks nothing
 }
@@ -64,7 +64,7 @@ TEST_F(Tones, RecordsTheHighestKeyAndQuickStrikes) {
     strike(47);
     platform.runFor(20);
     strike(0);
-    EXPECT_EQ(tones(), (TMusicTones{{61, 1}, {14, 16}}));
+    EXPECT_EQ(tones(), (ToneList{{61, 1}, {14, 16}}));
 }
 
 TEST_F(Tones, RecordsNothingWhileOff) {
@@ -78,7 +78,7 @@ TEST_F(TonesAtWrap, IntervalAcrossATickWrap) {
     strike(2);
     platform.runFor(500);  // the tick wraps meanwhile
     strike(5);
-    EXPECT_EQ(tones().front().Duration, 8);
+    EXPECT_EQ(tones().front().duration(), 8);
 }
 
 TEST_F(Tones, LongPauseSaturatesAt255) {
@@ -86,7 +86,7 @@ TEST_F(Tones, LongPauseSaturatesAt255) {
     strike(2);
     platform.runFor(16000);  // 256 counts at N
     strike(5);
-    EXPECT_EQ(tones().front().Duration, 255);
+    EXPECT_EQ(tones().front().duration(), 255);
 }
 
 TEST_F(TonesFromTickZero, FirstStrikeAfterALoadMeasuresAVeryLongInterval) {
@@ -95,7 +95,7 @@ TEST_F(TonesFromTickZero, FirstStrikeAfterALoadMeasuresAVeryLongInterval) {
     setTones({{20, 4}, {21, 4}});
     form.sbRecordClick();  // declined question: the tones stay
     strike(9);
-    EXPECT_EQ(tones(), (TMusicTones{{20, 4}, {21, 255}, {23, 16}}));
+    EXPECT_EQ(tones(), (ToneList{{20, 4}, {21, 255}, {23, 16}}));
 }
 
 TEST_F(Tones, RecordingOnAsksToClearAndOkEmptiesTheList) {
@@ -121,12 +121,12 @@ TEST_F(Tones, DecliningKeepsTheTonesAndRecordingAppends) {
     form.sbRecordClick();  // Cancel
     ASSERT_EQ(platform.confirmTexts, QStringList{"Clear Current [5] Tone Data?"});
     ASSERT_EQ(tones().size(), 5u);
-    EXPECT_EQ(tones()[4].Duration, 16);  // provisional, from the nominal 1000 ms
+    EXPECT_EQ(tones()[4].duration(), 16);  // provisional, from the nominal 1000 ms
     platform.runFor(500);
     strike(7);
     ASSERT_EQ(tones().size(), 6u);
-    EXPECT_EQ(tones()[4].Duration, 40);  // 500 + 1500 + 500 ms at N
-    EXPECT_EQ(tones()[5], (TMusicTone{21, 16}));
+    EXPECT_EQ(tones()[4].duration(), 40);  // 500 + 1500 + 500 ms at N
+    EXPECT_EQ(tones()[5], (Tone{21, 16}));
     EXPECT_EQ(platform.confirmTexts.size(), 1);  // switching off asked nothing
 }
 
@@ -165,5 +165,5 @@ TEST_F(Tones, AppendAndClearToleratesNoList) {
     form.Append_MusicTone(nullptr, 1, 2);
     form.Clear_TMusicTones(nullptr);
     form.Append_MusicTone(form.FMusicTones.get(), 200, 0);  // appended as given
-    EXPECT_EQ(tones(), (TMusicTones{{200, 0}}));
+    EXPECT_EQ(tones(), (ToneList{{200, 0}}));
 }

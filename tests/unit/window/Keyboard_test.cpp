@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "PianoFixture.h"
-#include "app/KeyDesign.h"
+#include "core/keyboard/KeyDesign.h"
 
 namespace {
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }

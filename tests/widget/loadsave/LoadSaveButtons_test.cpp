@@ -36,7 +36,7 @@ TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
     TempDocumentsPlatform& platform = piano.platform;
     ASSERT_TRUE(piano.exposed());
 
-    const TMusicTones recorded{{26, 8}, {28, 8}, {30, 16}};
+    const ToneList recorded{{26, 8}, {28, 8}, {30, 16}};
     *form.FMusicTones = recorded;
 
     // Save: the browser opens in the Documents folder; type a name, OK, then the prompt.

@@ -1,4 +1,4 @@
-#include "support/AnsiText.h"
+#include "core/text/AnsiText.h"
 
 QByteArray ToAnsi(const QString& text) {
     QByteArray out;

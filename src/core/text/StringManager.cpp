@@ -1,4 +1,4 @@
-#include "support/StringManager.h"
+#include "core/text/StringManager.h"
 
 namespace {
 TStringManager theStringManager;

@@ -1,4 +1,4 @@
-#include "support/Format.h"
+#include "core/text/Format.h"
 
 #include <vector>
 

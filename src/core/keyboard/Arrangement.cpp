@@ -1,4 +1,4 @@
-#include "app/Arrangement.h"
+#include "core/keyboard/Arrangement.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/MusicTone.h"
+#include "core/tones/Tone.h"
 
 // The Music Tone file (".mtf"): 8-bit Latin-1 text, "//" comment lines and data lines
 // "MT," followed by one "KeyId:Duration," item per tone. This is the whole format, free of
@@ -31,7 +31,7 @@ inline constexpr std::uint8_t MaxFileDuration = 32;
 
 // Appends the tone (key, duration) as read from a file: only the low 8 bits of each value
 // count; a KeyId of 89 or more becomes 89, a Duration above 32 becomes 32 and 0 becomes 1.
-void Add_MusicTone(TMusicTones& tones, std::int32_t key, std::int32_t duration);
+void Add_MusicTone(ToneList& tones, std::int32_t key, std::int32_t duration);
 
 // Reads one part of an item. False for anything that is not a 32-bit integer.
 bool ReadInt32(std::string_view text, std::int32_t& value);
@@ -39,16 +39,16 @@ bool ReadInt32(std::string_view text, std::int32_t& value);
 // Reads one line (without its line end) into tones. False when an item failed to convert;
 // the tones of the line before that item have been appended. Lines that are not data
 // lines add nothing and give true. A data line is read to its end, however many items.
-bool Parse_MusicToneLine(std::string_view line, TMusicTones& tones);
+bool Parse_MusicToneLine(std::string_view line, ToneList& tones);
 // The same for text: characters are taken as Latin-1 (one beyond U+00FF reads as "?").
-bool Parse_MusicToneLine(const QString& line, TMusicTones& tones);
+bool Parse_MusicToneLine(const QString& line, ToneList& tones);
 
 // Reads a stream of file bytes in pieces of any size, parsing each line as soon as its
 // line end has arrived. Lines that failed to convert are kept as read (untrimmed, without
 // their line end).
 class TMusicToneReader {
 public:
-    explicit TMusicToneReader(TMusicTones& tones) : m_tones(tones) {}
+    explicit TMusicToneReader(ToneList& tones) : m_tones(tones) {}
     void feed(const char* data, std::size_t size);
     // The end of the stream: reads a last line that has no line end.
     void finish();
@@ -58,7 +58,7 @@ public:
 private:
     void readLine(const char* begin, const char* end);
 
-    TMusicTones& m_tones;
+    ToneList& m_tones;
     std::string m_pending;  // the start of a line whose end has not arrived yet
     QStringList m_badLines;
 };
@@ -76,7 +76,7 @@ struct LoadResult {
 };
 
 // Appends the tones of the file at path to tones. Tones read before an error stay.
-LoadResult Load(const QString& path, TMusicTones& tones);
+LoadResult Load(const QString& path, ToneList& tones);
 
 // What a load has to tell the user, for one message box: the read error with the path and
 // the reason, and the failed lines (the first maxLines of them and how many more).
@@ -88,7 +88,7 @@ QString ProblemText(const QString& path, const LoadResult& result, int maxLines 
 // last one shorter; every item ends with a comma; every line with CR LF.
 class TMusicToneWriter {
 public:
-    TMusicToneWriter(QByteArray& out, const TMusicTones& tones) : m_out(out), m_tones(tones) {}
+    TMusicToneWriter(QByteArray& out, const ToneList& tones) : m_out(out), m_tones(tones) {}
     // Lines 1 to 5: the title and the maker's addresses.
     void Write_MusicToneHeader();
     // "// Name : <name>" and "// Tones : <count>".
@@ -100,11 +100,11 @@ public:
 
 private:
     QByteArray& m_out;
-    const TMusicTones& m_tones;
+    const ToneList& m_tones;
 };
 
 // The whole file text for tones under songName.
-QByteArray FileText(const TMusicTones& tones, const QString& songName);
+QByteArray FileText(const ToneList& tones, const QString& songName);
 
 // fileName with the extension of its last path component replaced by ".mtf" (appended
 // when that component has no dot).
@@ -120,6 +120,6 @@ struct SaveResult {
 // Writes tones to MtfFileName(fileName). The text goes to a temporary file beside the
 // target, which then replaces the target in one rename: an existing file is never left
 // half written. An empty list writes nothing.
-SaveResult Save(const QString& fileName, const TMusicTones& tones, const QString& songName);
+SaveResult Save(const QString& fileName, const ToneList& tones, const QString& songName);
 
 }  // namespace ToneFile

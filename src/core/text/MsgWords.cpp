@@ -1,4 +1,4 @@
-#include "support/MsgWords.h"
+#include "core/text/MsgWords.h"
 
 const std::array<QString, 72> MsgVerbs = {
     "Open",      "Save",       "Import",    "Export",    "Add",       "Delete",     "Insert",

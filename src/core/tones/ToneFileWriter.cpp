@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "app/PathText.h"
-#include "app/ToneFile.h"
-#include "support/AnsiText.h"
+#include "core/text/PathText.h"
+#include "core/tones/ToneFile.h"
+#include "core/text/AnsiText.h"
 
 namespace ToneFile {
 namespace {
@@ -69,9 +69,9 @@ void TMusicToneWriter::Write_MusicToneLine(std::size_t first, std::size_t last) 
     *p++ = 'T';
     *p++ = ',';
     for (std::size_t i = first; i <= last; ++i) {
-        p = putByte(p, m_tones[i].KeyId);
+        p = putByte(p, m_tones[i].keyId());
         *p++ = ':';
-        p = putByte(p, m_tones[i].Duration);
+        p = putByte(p, m_tones[i].duration());
         *p++ = ',';
     }
     *p++ = '\r';
@@ -88,7 +88,7 @@ void TMusicToneWriter::Write_MusicToneLines() {
     if (TonesPerLine * i < count) Write_MusicToneLine(TonesPerLine * i, count - 1);
 }
 
-QByteArray FileText(const TMusicTones& tones, const QString& songName) {
+QByteArray FileText(const ToneList& tones, const QString& songName) {
     QByteArray out;
     TMusicToneWriter writer(out, tones);
     writer.Write_MusicToneHeader();
@@ -101,7 +101,7 @@ QString MtfFileName(const QString& fileName) {
     return PathText::WithExtension(fileName, QStringLiteral(".mtf"));
 }
 
-SaveResult Save(const QString& fileName, const TMusicTones& tones, const QString& songName) {
+SaveResult Save(const QString& fileName, const ToneList& tones, const QString& songName) {
     SaveResult result;
     result.path = MtfFileName(fileName);
     if (tones.empty()) return result;

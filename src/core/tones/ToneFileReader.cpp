@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ToneFile.h"
-#include "support/AnsiText.h"
-#include "support/Format.h"
+#include "core/tones/ToneFile.h"
+#include "core/text/AnsiText.h"
+#include "core/text/Format.h"
 
 namespace ToneFile {
 namespace {
@@ -31,7 +31,7 @@ inline int hexDigit(char c) {
 }
 
 // Only the low 8 bits of each value count; KeyId stops at 89, Duration stays in 1..32.
-inline void addTone(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
+inline void addTone(ToneList& tones, std::int32_t key, std::int32_t duration) {
     std::uint8_t k = std::uint8_t(key);
     if (k >= MaxFileKeyId) k = MaxFileKeyId;
     std::uint8_t d = std::uint8_t(duration);
@@ -102,7 +102,7 @@ inline int wordItem(const char* p, unsigned& key, unsigned& duration) {
     return k + n + 2;
 }
 
-bool parseLine(const char* b, const char* e, TMusicTones& tones) {
+bool parseLine(const char* b, const char* e, ToneList& tones) {
     while (b < e && isBlank(*b)) ++b;
     while (e > b && isBlank(e[-1])) --e;
     // Empty lines, comments and anything else that is not a data line carry nothing.
@@ -167,7 +167,7 @@ QString reason(int error) { return QString::fromStdString(std::generic_category(
 
 }  // namespace
 
-void Add_MusicTone(TMusicTones& tones, std::int32_t key, std::int32_t duration) {
+void Add_MusicTone(ToneList& tones, std::int32_t key, std::int32_t duration) {
     addTone(tones, key, duration);
 }
 
@@ -175,11 +175,11 @@ bool ReadInt32(std::string_view text, std::int32_t& value) {
     return readInt(text.data(), text.data() + text.size(), value);
 }
 
-bool Parse_MusicToneLine(std::string_view line, TMusicTones& tones) {
+bool Parse_MusicToneLine(std::string_view line, ToneList& tones) {
     return parseLine(line.data(), line.data() + line.size(), tones);
 }
 
-bool Parse_MusicToneLine(const QString& line, TMusicTones& tones) {
+bool Parse_MusicToneLine(const QString& line, ToneList& tones) {
     const QByteArray bytes = ToAnsi(line);
     return parseLine(bytes.constData(), bytes.constData() + bytes.size(), tones);
 }
@@ -214,7 +214,7 @@ void TMusicToneReader::finish() {
     m_pending.shrink_to_fit();
 }
 
-LoadResult Load(const QString& path, TMusicTones& tones) {
+LoadResult Load(const QString& path, ToneList& tones) {
     LoadResult result;
     if (path.isEmpty()) return result;
     const std::size_t before = tones.size();

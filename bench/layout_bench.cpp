@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 

@@ -38,9 +38,9 @@
 #include "app/MainForm.h"
 #include "app/ToneTransfer.h"
 #include "device/WinComportManager.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/KeyWidget.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/KeyWidget.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 #include "audio/NotePlayer.h"
 #include "audio/SdlAudioOutput.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "app/MainForm.h"
 #include "device/WinComportManager.h"
-#include "platform/ControllerWiring.h"
-#include "platform/Diagnostics.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/Diagnostics.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 

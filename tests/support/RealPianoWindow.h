@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 #include "support/TempDir.h"
 
 // The real platform (real dialogs, toast and timers) with a Documents folder of its own,

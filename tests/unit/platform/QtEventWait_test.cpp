@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 TEST(QtEventWait, RunsHandedOverWorkAsItArrivesAndLastsItsTime) {
     QtPlatform p;

@@ -5,7 +5,7 @@
 #include <QThread>
 #include <atomic>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 // Processes events until done() or about 5 s have passed.

@@ -9,8 +9,8 @@
 
 #include "app/MainForm.h"
 #include "device/WinComportManager.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
 #include "support/FakePlatform.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"

@@ -11,9 +11,9 @@
 #include "support/QtPrint.h"
 
 #include "app/dialogs/FmxToastForm.h"
-#include "platform/FmxMessageForm.h"
-#include "platform/QtPlatform.h"
-#include "platform/ToastWindow.h"
+#include "ui/FmxMessageForm.h"
+#include "ui/QtPlatform.h"
+#include "ui/ToastWindow.h"
 
 namespace {
 

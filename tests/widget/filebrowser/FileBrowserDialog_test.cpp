@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <optional>
 
-#include "platform/FileBrowserDialog.h"
+#include "ui/FileBrowserDialog.h"
 #include "support/TempDir.h"
 #include "support/WhenModal.h"
 

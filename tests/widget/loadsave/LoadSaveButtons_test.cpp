@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 #include "support/QtPrint.h"
 #include "support/RealPianoWindow.h"
 #include "support/TempDir.h"

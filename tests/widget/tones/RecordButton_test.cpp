@@ -13,10 +13,10 @@
 #include "support/TempDir.h"
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/FmxMessageForm.h"
-#include "platform/MainWindow.h"
-#include "platform/QtPlatform.h"
+#include "ui/ControllerWiring.h"
+#include "ui/FmxMessageForm.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTabBar>
 
 #include "WindowFixture.h"
-#include "platform/Icons.h"
+#include "ui/Icons.h"
 
 TEST_F(PianoWindow, HasEveryControlByNameWithItsTextTagAndIcon) {
     EXPECT_EQ(window.windowTitle(), "Piano");

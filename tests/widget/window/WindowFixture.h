@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "app/MainForm.h"
-#include "platform/ControllerWiring.h"
-#include "platform/KeyWidget.h"
-#include "platform/MainWindow.h"
+#include "ui/ControllerWiring.h"
+#include "ui/KeyWidget.h"
+#include "ui/MainWindow.h"
 #include "support/FakePlatform.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"

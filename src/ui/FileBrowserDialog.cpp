@@ -1,4 +1,4 @@
-#include "platform/FileBrowserDialog.h"
+#include "ui/FileBrowserDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

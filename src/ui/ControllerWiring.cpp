@@ -1,7 +1,7 @@
-#include "platform/ControllerWiring.h"
+#include "ui/ControllerWiring.h"
 
 #include "app/MainForm.h"
-#include "platform/MainWindow.h"
+#include "ui/MainWindow.h"
 
 void wireController(MainWindow& window, TMainForm& form) {
     // Resize, close, key release and the 48 keys' mouse events.

@@ -1,4 +1,4 @@
-#include "platform/SplitterBar.h"
+#include "ui/SplitterBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>

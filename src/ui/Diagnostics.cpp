@@ -1,4 +1,4 @@
-#include "platform/Diagnostics.h"
+#include "ui/Diagnostics.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/MainWindow.h"
+#include "ui/MainWindow.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QToolButton>
 
 #include "core/keyboard/KeyDesign.h"
-#include "platform/Icons.h"
-#include "platform/KeyWidget.h"
-#include "platform/MainWindow.h"
+#include "ui/Icons.h"
+#include "ui/KeyWidget.h"
+#include "ui/MainWindow.h"
 
 namespace {
 struct Command {

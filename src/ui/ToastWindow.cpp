@@ -1,4 +1,4 @@
-#include "platform/ToastWindow.h"
+#include "ui/ToastWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 QtToastWindow::QtToastWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

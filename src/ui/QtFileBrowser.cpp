@@ -1,6 +1,6 @@
 // The platform's file browser is the program's own dialog.
-#include "platform/FileBrowserDialog.h"
-#include "platform/QtPlatform.h"
+#include "ui/FileBrowserDialog.h"
+#include "ui/QtPlatform.h"
 
 bool QtPlatform::showFileBrowser(const QString& path, const QString& title, TFolderFile mode,
                                  TSetStringProc callback, const QStringList& extensions,

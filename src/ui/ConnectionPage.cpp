@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/Icons.h"
-#include "platform/MainWindow.h"
-#include "platform/SplitterBar.h"
+#include "ui/Icons.h"
+#include "ui/MainWindow.h"
+#include "ui/SplitterBar.h"
 
 namespace {
 constexpr int kToolbarHeight = 48;

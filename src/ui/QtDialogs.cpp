@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 void QtPlatform::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok);

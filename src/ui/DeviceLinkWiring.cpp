@@ -3,8 +3,8 @@
 
 #include "app/MainForm.h"
 #include "device/WinComportManager.h"
-#include "platform/ControllerWiring.h"
-#include "platform/MainWindow.h"
+#include "ui/ControllerWiring.h"
+#include "ui/MainWindow.h"
 
 void wireDeviceLink(MainWindow& window, TMainForm& form) {
     window.onClicked(QStringLiteral("sbDiscover"), [&form] { form.sbDiscoverClick(); });

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 // Embedded resources are looked up by name without regard to letter case, so
 // "48_Notes" finds the recording stored as "48_NOTES".

@@ -1,4 +1,4 @@
-#include "platform/FmxMessageForm.h"
+#include "ui/FmxMessageForm.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/dialogs/MessageDlgLayout.h"
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 TFmxMessageForm::TFmxMessageForm()
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

@@ -1,4 +1,4 @@
-#include "platform/KeyWidget.h"
+#include "ui/KeyWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

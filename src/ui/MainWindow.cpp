@@ -1,4 +1,4 @@
-#include "platform/MainWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -20,9 +20,9 @@
 #include "core/keyboard/Arrangement.h"
 #include "core/keyboard/KeyDesign.h"
 #include "app/MainForm.h"
-#include "platform/Icons.h"
-#include "platform/KeyWidget.h"
-#include "platform/TabControl.h"
+#include "ui/Icons.h"
+#include "ui/KeyWidget.h"
+#include "ui/TabControl.h"
 
 namespace {
 // Layout units to whole pixels. Edges are rounded, not sizes, so neighbours that share an

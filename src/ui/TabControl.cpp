@@ -1,4 +1,4 @@
-#include "platform/TabControl.h"
+#include "ui/TabControl.h"
 
 #include <QStackedWidget>
 #include <QTabBar>

@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 void QtPlatform::waitForEvents(std::uint32_t ms) {
     // The dispatcher blocks until something arrives (a posted call, input, a timer); a

@@ -1,4 +1,4 @@
-#include "platform/Icons.h"
+#include "ui/Icons.h"
 
 #include <QDir>
 #include <QMap>

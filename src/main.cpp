@@ -1,15 +1,11 @@
-// Composition root: the platform, the window and the controller, the event loop, and the
-// order in which they go again.
+// Composition root: the command line, the piano session and the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "app/MainForm.h"
-#include "device/WinComportManager.h"
-#include "ui/ControllerWiring.h"
 #include "ui/Diagnostics.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "ui/PianoSession.h"
 
 namespace {
 
@@ -67,31 +63,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PIANO_VERSION));
     if (!AcceptCommandLine()) return 2;
 
-    QtPlatform platform;
-    // The serial port manager exists before the window, with its receive worker waiting.
-    wireSerialHandOver(*TWinComportManager::Create());
-    MainWindow window;
-    int rc = 0;
-    {
-        TMainForm form(window, platform);
-        wireController(window, form);
-        form.FormCreate();
-        installDiagnostics(window);
-        window.showMaximized();
+    PianoSession session;
+    session.start();
+    installDiagnostics(session.window());
+    session.window().showMaximized();
 
-        // Closing the window only asks the controller (FormCloseQuery) and ends the loop;
-        // a playback wait that was running unwinds first, since the loop returns only
-        // when the handler that waited has returned. Nothing is destroyed before that.
-        rc = QApplication::exec();
-
-        // Workers still waiting to hand a note start to the UI thread are released
-        // without running it, then the window lets go of the controller, and only then
-        // does the controller shut down and go.
-        platform.shutDown();
-        window.attach(nullptr);
-        form.FormDestroy();
-    }
-    // Stops the receive worker, then releases the manager.
-    ComportManager->Free();
+    // Closing the window only tells the piano (a playback run stops after its current
+    // tone) and ends the loop; a playback wait that was running unwinds first, since the
+    // loop returns only when the handler that waited has returned. Nothing is destroyed
+    // before that.
+    const int rc = QApplication::exec();
+    session.shutDown();
     return rc;
 }

@@ -1,118 +1,79 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
-#include <cmath>
 
 #include "core/keyboard/Arrangement.h"
-#include "core/keyboard/KeyDesign.h"
-#include "app/MainForm.h"
-#include "ui/Icons.h"
+#include "core/keyboard/KeyGeometry.h"
+#include "ui/ConnectionPage.h"
 #include "ui/KeyWidget.h"
+#include "ui/Pixels.h"
+#include "ui/ProgramPage.h"
 #include "ui/TabControl.h"
 
 namespace {
-// Layout units to whole pixels. Edges are rounded, not sizes, so neighbours that share an
-// edge in layout units share it on screen too: no gaps, no overlaps between keys.
-QRect ToPixels(double x, double y, double w, double h) {
-    const int left = int(std::lround(x)), top = int(std::lround(y));
-    const int right = int(std::lround(x + w)), bottom = int(std::lround(y + h));
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-// The label's text size at scale 1.
-constexpr double kLabelPixelSize = 12;
+// The design's client size; the window opens maximised.
+constexpr int kDesignWidth = 422;
+constexpr int kDesignHeight = 652;
 }  // namespace
 
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Piano"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/piano.svg")));
-    // The design's client size; the window opens maximised.
-    resize(422, 652);
+    resize(kDesignWidth, kDesignHeight);
 
-    m_tabs = named(new TabControl(int(WindowLayout::TabHeight), this), QStringLiteral("tcMain"));
+    m_tabs = new TabControl(int(WindowLayout::TabHeight), this);
+    m_tabs->setObjectName(QStringLiteral("tcMain"));
     QWidget* connection = m_tabs->addPage(QStringLiteral("tiConnectiion"), QStringLiteral("Connection"));
     QWidget* program = m_tabs->addPage(QStringLiteral("tiProgram"), QStringLiteral("Program"));
-    m_controls.insert(connection->objectName(), connection);
-    m_controls.insert(program->objectName(), program);
-    buildConnectionPage(connection);
-    buildProgramPage(program);
+    m_connection = new ConnectionPage(connection);
+    m_program = new ProgramPage(program);
+
+    m_named.insert(m_tabs->objectName(), m_tabs);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->objectName().isEmpty()) m_named.insert(w->objectName(), w);
+
+    // The keys fit the design size until the first resize arrives.
+    arrange(kDesignWidth, kDesignHeight);
 }
 
-MainWindow::~MainWindow() { attach(nullptr); }
+MainWindow::~MainWindow() = default;
 
-void MainWindow::attach(TMainForm* form) {
-    if (!form) {
-        for (const QMetaObject::Connection& c : m_commands) disconnect(c);
-        m_commands.clear();
-    }
-    m_form = form;
+KeyWidget* MainWindow::key(int keyId) const { return m_program->key(keyId); }
+
+QWidget* MainWindow::control(const QString& name) const { return m_named.value(name); }
+
+void MainWindow::selectPage(Page page) { m_tabs->setCurrentIndex(int(page)); }
+
+PageView::Page MainWindow::activePage() const { return Page(m_tabs->currentIndex()); }
+
+void MainWindow::arrange(int width, int height) {
+    const bool landscape = WindowLayout::IsLandscape(width, height);
+    // The keys are fitted to the key area of the arrangement being made, so they are sized
+    // for the right shape when the window turns between portrait and landscape.
+    const QSizeF area = WindowLayout::KeyAreaSize(width, height, landscape);
+    const KeyGeometry keys = KeyGeometry::fit(area, width < height);
+    m_program->placeKeys(keys);
+    const TArrangement arrangement =
+        WindowLayout::Arrange(width, height, landscape, keys.whiteWidth(), keys.whiteHeight());
+    for (const TPlacement& p : arrangement.Placements)
+        if (QWidget* w = control(p.Name)) w->setGeometry(toPixels(p.Bounds));
+    m_program->setLandscape(arrangement.Landscape);
+    emit arranged();
 }
-
-void MainWindow::onClicked(const QString& name, std::function<void()> handler) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(name)))
-        m_commands.push_back(connect(button, &QAbstractButton::clicked, this,
-                                     [handler = std::move(handler)] { handler(); }));
-}
-
-void MainWindow::onToggled(const QString& name, std::function<void(bool)> handler) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(name)))
-        m_commands.push_back(connect(button, &QAbstractButton::toggled, this,
-                                     [handler = std::move(handler)](bool on) { handler(on); }));
-}
-
-KeyWidget* MainWindow::key(int keyId) const {
-    return keyId >= 0 && keyId < int(m_keys.size()) ? m_keys[std::size_t(keyId)] : nullptr;
-}
-
-QWidget* MainWindow::control(const QString& name) const { return m_controls.value(name); }
-
-void MainWindow::connectKey(KeyWidget* key) {
-    const bool black = key->isBlack();
-    connect(key, &KeyWidget::pressed, this, [this, black](int id) {
-        if (m_form) black ? m_form->BlackKeyMouseDown(id) : m_form->WhiteKeyMouseDown(id);
-    });
-    connect(key, &KeyWidget::moved, this, [this, black](int id, bool ctrl) {
-        if (m_form) black ? m_form->BlackKeyMouseMove(id, ctrl) : m_form->WhiteKeyMouseMove(id, ctrl);
-    });
-    connect(key, &KeyWidget::released, this, [this, black](int id) {
-        if (m_form) black ? m_form->BlackKeyMouseUp(id) : m_form->WhiteKeyMouseUp(id);
-    });
-    connect(key, &KeyWidget::entered, this, [this, black](int id) {
-        if (m_form) black ? m_form->BlackKeyMouseEnter(id) : m_form->WhiteKeyMouseEnter(id);
-    });
-    connect(key, &KeyWidget::left, this, [this, black](int id) {
-        if (m_form) black ? m_form->BlackKeyMouseLeave(id) : m_form->WhiteKeyMouseLeave(id);
-    });
-}
-
-// --- window events ------------------------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_form) m_form->FormResize(width(), height());
+    arrange(width(), height());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    bool canClose = true;
-    if (m_form) m_form->FormCloseQuery(canClose);
-    if (canClose)
-        event->accept();
-    else
-        event->ignore();
+    emit closeRequested();
+    event->accept();
 }
 
 // Notes sound on the release of a key, never on its press; a key held down repeats its
@@ -122,12 +83,12 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // notes: only keys released while no editable field has the focus strike.
     const QWidget* focus = QApplication::focusWidget();
     const bool typing = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
-    if (event->isAutoRepeat() || !m_form || typing) {
+    if (event->isAutoRepeat() || typing) {
         QWidget::keyReleaseEvent(event);
         return;
     }
     const QString text = event->text();
-    if (text.size() == 1) m_form->FormKeyUp(text.front(), event->modifiers().testFlag(Qt::ControlModifier));
+    if (text.size() == 1) emit characterReleased(text.front());
     event->accept();
 }
 
@@ -138,107 +99,3 @@ void MainWindow::paintEvent(QPaintEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::firstShown);
     }
 }
-
-// --- View: pages, controls, keys ----------------------------------------------------------
-
-void MainWindow::selectPage(int index) { m_tabs->setCurrentIndex(index); }
-
-int MainWindow::activePage() const { return m_tabs->currentIndex(); }
-
-void MainWindow::setControlVisible(const QString& name, bool visible) {
-    if (QWidget* w = control(name)) w->setVisible(visible);
-}
-
-void MainWindow::setButtonIcon(const QString& name, int imageIndex) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(name))) {
-        button->setIcon(ImageListIcon(imageIndex));
-        button->setProperty("imageIndex", imageIndex);
-    }
-}
-
-void MainWindow::setKeyColor(int keyId, TAlphaColor color) {
-    if (KeyWidget* k = key(keyId)) k->setColor(color);
-}
-
-void MainWindow::setKeyBounds(int keyId, float x, float y, float width, float height) {
-    if (KeyWidget* k = key(keyId)) k->setGeometry(ToPixels(x, y, width, height));
-}
-
-void MainWindow::setLabelPlacement(int row, float x, float y, float scale) {
-    if (row < 0 || row >= int(m_labels.size())) return;
-    QLabel* label = m_labels[std::size_t(row)];
-    label->setGeometry(ToPixels(x, y, KeyDesign::LabelWidth * scale, KeyDesign::LabelHeight * scale));
-    QFont font = label->font();
-    font.setPixelSize(std::max(1, int(std::lround(kLabelPixelSize * scale))));
-    label->setFont(font);
-}
-
-void MainWindow::applyArrangement(const TArrangement& arrangement) {
-    for (const TPlacement& p : arrangement.Placements)
-        if (QWidget* w = control(p.Name))
-            w->setGeometry(ToPixels(p.Bounds.x(), p.Bounds.y(), p.Bounds.width(), p.Bounds.height()));
-    m_progress->setOrientation(arrangement.Landscape ? Qt::Vertical : Qt::Horizontal);
-    emit arranged();
-}
-
-void MainWindow::setProgress(double value) { m_progress->setValue(int(std::lround(value))); }
-
-// --- View: connection page ----------------------------------------------------------------
-
-void MainWindow::setDeviceList(const QStringList& entries, const QStringList& tooltips) {
-    m_devices->clear();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        auto* item = new QListWidgetItem(entries[i], m_devices);
-        if (i < tooltips.size()) item->setToolTip(tooltips[i]);
-    }
-    m_devices->setCurrentRow(-1);
-}
-
-int MainWindow::deviceCount() const { return m_devices->count(); }
-
-QString MainWindow::deviceText(int index) const {
-    const QListWidgetItem* item = m_devices->item(index);
-    return item ? item->text() : QString();
-}
-
-void MainWindow::setDeviceIndex(int index) {
-    m_devices->setCurrentRow(index >= 0 && index < m_devices->count() ? index : -1);
-}
-
-int MainWindow::deviceIndex() const { return m_devices->currentRow(); }
-
-QString MainWindow::commandText() const { return m_command->text(); }
-
-bool MainWindow::receiveChecked() const { return m_receive->isChecked(); }
-
-void MainWindow::appendLog(const QString& text) {
-    const QTextDocument* doc = m_log->document();
-    // An empty log already holds one (empty) block, which the first entry takes over.
-    const int before = m_logEntryBlocks.empty() ? 0 : doc->blockCount();
-    m_log->appendPlainText(text);
-    m_logEntryBlocks.push_back(doc->blockCount() - before);
-}
-
-void MainWindow::removeOldestLog(int count) {
-    int blocks = 0;
-    for (; count > 0 && !m_logEntryBlocks.empty(); --count) {
-        blocks += m_logEntryBlocks.front();
-        m_logEntryBlocks.pop_front();
-    }
-    if (blocks == 0) return;
-    if (m_logEntryBlocks.empty()) {
-        m_log->clear();
-        return;
-    }
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
-    cursor.removeSelectedText();
-}
-
-void MainWindow::clearLog() {
-    m_log->clear();
-    m_logEntryBlocks.clear();
-}
-
-void MainWindow::clearDebug() { m_debug->clear(); }

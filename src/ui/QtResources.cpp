@@ -1,12 +1,20 @@
+#include "ui/QtResources.h"
+
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
-#include "ui/QtPlatform.h"
+QString QtResources::documentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/Documents");
+    return QDir::cleanPath(folder);
+}
 
 // Embedded resources are looked up by name without regard to letter case, so
 // "48_Notes" finds the recording stored as "48_NOTES".
-QByteArray QtPlatform::readResource(const QString& name) {
+QByteArray QtResources::readResource(const QString& name) {
     QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

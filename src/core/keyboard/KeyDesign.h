@@ -4,7 +4,7 @@
 
 // The key controls as the window is designed: their names by key id (the mixed "S"/"s"
 // suffixes are the controls' real names), which semitones of an octave are white and
-// which black, where a black key sits, and the octave labels. The controller and the Qt
+// which black, where a black key sits, and the octave labels. The parts and the Qt
 // window both build from this one table.
 namespace KeyDesign {
 
@@ -30,6 +30,8 @@ inline constexpr std::array<int, WhitePerRow> WhiteSemitones = {0, 2, 4, 5, 7, 9
 inline constexpr std::array<int, BlackPerRow> BlackSemitones = {1, 3, 6, 8, 10};
 // A black key is centred on the border after this many white keys.
 inline constexpr std::array<int, BlackPerRow> BlackFactors = {1, 2, 4, 5, 6};
+
+inline constexpr bool IsKeyId(int keyId) { return keyId >= 0 && keyId < KeyCount; }
 
 inline constexpr bool IsBlack(int keyId) {
     const int s = keyId % KeysPerRow;

@@ -1,0 +1,98 @@
+#include "app/notes/NoteEngine.h"
+
+#include <QtGlobal>
+
+#include "app/MediaPlayer.h"
+#include "app/ports/Clock.h"
+#include "app/ports/ProgramView.h"
+#include "core/keyboard/Types.h"
+
+namespace {
+constexpr TMediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording
+constexpr TMediaTime kStartOffset = 1'000'000;  // play from 0.1 s into the slot
+constexpr int kLongestNoteMsec = 880;           // never into the next note
+// The tone timer as designed: disabled, 200 ms.
+constexpr std::uint32_t kToneTimerDesignMs = 200;
+}  // namespace
+
+NoteEngine::NoteEngine(ProgramView& view, Clock& clock, MediaPlayer& player)
+    : m_view(view), m_clock(clock), m_player(player) {
+    for (int i = 0; i < KeyDesign::KeyCount; ++i)
+        m_keyColors[std::size_t(i)] = KeyDesign::IsBlack(i) ? Colors::Black : Colors::White;
+    // Stopping disables the timer, so it fires once per note.
+    m_toneTimer = m_clock.createTimer([this] { stop(); });
+    m_toneTimer->setInterval(kToneTimerDesignMs);
+}
+
+NoteEngine::~NoteEngine() = default;
+
+void NoteEngine::start(const QString& recordingPath) { m_player.setFileName(recordingPath); }
+
+void NoteEngine::shutDown() {
+    // Silence the note while the player still has its media; this also gives the key its
+    // colour.
+    stop();
+    m_player.clear();
+}
+
+void NoteEngine::setStrikeListener(std::function<void(int, int)> listener) {
+    m_strikeListener = std::move(listener);
+}
+
+void NoteEngine::strike(int keyId, int durationMs) {
+    m_activeKey = keyId;
+    // Each strike gets its own start; nothing waits for, counts or cancels earlier ones.
+    m_clock.post([this, keyId, durationMs] { startNote(keyId, durationMs); });
+    if (m_strikeListener) m_strikeListener(keyId, durationMs);
+}
+
+void NoteEngine::startNote(int keyId, int durationMs) {
+    // The countdown restarts for this note, however long the previous one had left.
+    m_toneTimer->setEnabled(false);
+    m_toneTimer->setInterval(std::uint32_t(qBound(0, durationMs, kLongestNoteMsec)));
+    m_toneTimer->setEnabled(true);
+
+    // The key coloured is the latest one requested; when the mouse has left it meanwhile
+    // (no active key) no key is coloured and none will be restored.
+    if (KeyDesign::IsKeyId(m_activeKey)) {
+        m_colorToRestore = keyColor(m_activeKey);
+        setKeyColor(m_activeKey, Colors::Sounding);
+    }
+
+    // Only a key id has a note in the recording: anything else stays silent rather than
+    // play from outside it.
+    if (KeyDesign::IsKeyId(keyId)) {
+        m_player.setCurrentTime(TMediaTime(keyId) * kSlotLength + kStartOffset);
+        m_player.play();
+    }
+    m_soundingKey = m_activeKey;
+}
+
+// The key index is kept, so a second call restores the same colour again.
+void NoteEngine::stop() {
+    m_player.stop();
+    m_toneTimer->setEnabled(false);
+    if (KeyDesign::IsKeyId(m_soundingKey)) setKeyColor(m_soundingKey, m_colorToRestore);
+}
+
+void NoteEngine::hover(int keyId) {
+    if (KeyDesign::IsKeyId(keyId))
+        setKeyColor(keyId, KeyDesign::IsBlack(keyId) ? Colors::BlackHover : Colors::WhiteHover);
+}
+
+void NoteEngine::leave(int keyId) {
+    if (KeyDesign::IsKeyId(keyId))
+        setKeyColor(keyId, KeyDesign::IsBlack(keyId) ? Colors::Black : Colors::White);
+    m_activeKey = -1;
+    m_soundingKey = -1;
+}
+
+QRgb NoteEngine::keyColor(int keyId) const {
+    return KeyDesign::IsKeyId(keyId) ? m_keyColors[std::size_t(keyId)] : 0;
+}
+
+void NoteEngine::setKeyColor(int keyId, QRgb color) {
+    if (!KeyDesign::IsKeyId(keyId)) return;
+    m_keyColors[std::size_t(keyId)] = color;
+    m_view.setKeyColor(keyId, color);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QRgb>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "core/keyboard/KeyDesign.h"
+
+class Clock;
+class MediaPlayer;
+class ProgramView;
+class Timer;
+
+// The note engine: every note is a stretch of one recording of the 48 notes, one per
+// second, played by the one media player; the tone timer ends it, and the key shows red
+// meanwhile. It also owns what colour each key shows, since a sounding note has to give
+// its key back the colour it had (hovered or plain).
+//
+// A strike does not sound at once: the note starts on the UI thread once the caller has
+// returned to the event loop (posted through the clock), as every input handler expects.
+class NoteEngine {
+public:
+    NoteEngine(ProgramView& view, Clock& clock, MediaPlayer& player);
+    ~NoteEngine();
+    NoteEngine(const NoteEngine&) = delete;
+    NoteEngine& operator=(const NoteEngine&) = delete;
+
+    // Loads the note recording; an empty path leaves every note silent (keys still light).
+    void start(const QString& recordingPath);
+    // Silences the piano, gives the key its colour back and unloads the recording.
+    void shutDown();
+
+    // Strikes keyId for durationMs (cut at the longest note the recording holds). Who
+    // listens to strikes (the recorder) hears of it at once, before the note sounds.
+    void strike(int keyId, int durationMs);
+    void setStrikeListener(std::function<void(int keyId, int durationMs)> listener);
+    // Silences the piano and gives the last sounding key its colour back.
+    void stop();
+
+    // The mouse over a key, and leaving it: leaving gives the base colour whatever the key
+    // showed, a sounding note's red too, and forgets the active and sounding keys.
+    void hover(int keyId);
+    void leave(int keyId);
+    // The key struck last while the mouse has not left it; -1 for none.
+    int activeKey() const { return m_activeKey; }
+
+    QRgb keyColor(int keyId) const;
+    void setKeyColor(int keyId, QRgb color);
+
+private:
+    void startNote(int keyId, int durationMs);
+
+    ProgramView& m_view;
+    Clock& m_clock;
+    MediaPlayer& m_player;
+    std::unique_ptr<Timer> m_toneTimer;
+    std::function<void(int, int)> m_strikeListener;
+    std::array<QRgb, KeyDesign::KeyCount> m_keyColors{};
+    int m_activeKey = -1;     // the key the latest strike asked for
+    int m_soundingKey = -1;   // the key coloured by the latest note start
+    QRgb m_colorToRestore = 0;
+};

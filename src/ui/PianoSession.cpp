@@ -1,0 +1,44 @@
+#include "ui/PianoSession.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "app/Piano.h"
+#include "audio/NotePlayer.h"
+#include "device/SerialPortManager.h"
+#include "ui/ConnectionPage.h"
+#include "ui/MainWindow.h"
+#include "ui/PianoWiring.h"
+#include "ui/ProgramPage.h"
+#include "ui/QtClock.h"
+#include "ui/QtDialogs.h"
+#include "ui/QtResources.h"
+
+PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr<MediaPlayer> player)
+    : m_clock(std::make_unique<QtClock>()),
+      m_resources(resources ? std::move(resources) : std::make_unique<QtResources>()),
+      m_ports(std::make_unique<SerialPortManager>()),
+      m_window(std::make_unique<MainWindow>()),
+      m_dialogs(std::make_unique<QtDialogs>(*m_clock)) {
+    // The serial port manager's receive worker hands its read steps to the UI thread as
+    // queued calls, never waited for, so the worker can always be stopped.
+    m_ports->setUiHandOver([](std::function<void()> step) {
+        QMetaObject::invokeMethod(qApp, std::move(step), Qt::QueuedConnection);
+    });
+    m_piano = std::make_unique<Piano>(*m_window, m_window->programPage(), m_window->connectionPage(),
+                                      *m_clock, *m_dialogs, *m_resources,
+                                      player ? std::move(player) : std::make_unique<NotePlayer>(),
+                                      *m_ports);
+    m_wiring = std::make_unique<PianoWiring>(*m_window, *m_piano);
+}
+
+PianoSession::~PianoSession() { shutDown(); }
+
+void PianoSession::start() { m_piano->start(); }
+
+void PianoSession::shutDown() {
+    if (!m_wiring) return;
+    m_clock->shutDown();
+    m_wiring.reset();
+    m_piano->shutDown();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class MainWindow;
+class Piano;
+
+// Connects the window's controls and events to the piano's parts, by member-function
+// pointers, so a control that is not there does not compile. Every connection lasts as
+// long as this object: destroying it lets go of the parts before they shut down.
+class PianoWiring {
+public:
+    PianoWiring(MainWindow& window, Piano& piano);
+
+private:
+    QObject m_context;
+};

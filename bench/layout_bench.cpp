@@ -12,10 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "ui/PianoSession.h"
 
 namespace {
 
@@ -26,11 +24,9 @@ double Median(std::vector<double> v) {
 }
 
 double ArrangeMicros() {
-    QtPlatform platform;
-    MainWindow window;
-    TMainForm form(window, platform);
-    wireController(window, form);
-    form.FormCreate();
+    PianoSession session;
+    session.start();
+    MainWindow& window = session.window();
     window.resize(1280, 800);
     window.show();
     QCoreApplication::processEvents();
@@ -40,16 +36,12 @@ double ArrangeMicros() {
     QElapsedTimer clock;
     for (int i = 0; i < 4000; ++i) {
         const auto& s = sizes[i % 4];
-        form.FClientWidth = s[0];
-        form.FClientHeight = s[1];
         clock.start();
-        form.Arrange_Layout();
+        window.arrange(s[0], s[1]);
         samples.push_back(double(clock.nsecsElapsed()) / 1000.0);
         if (i % 64 == 0) QCoreApplication::processEvents();  // let pending paints go
     }
-    platform.shutDown();
-    window.attach(nullptr);
-    form.FormDestroy();
+    session.shutDown();
     std::printf("arrange: %zu calls, median %.1f us, min %.1f us, max %.1f us\n", samples.size(),
                 Median(samples), *std::min_element(samples.begin(), samples.end()),
                 *std::max_element(samples.begin(), samples.end()));

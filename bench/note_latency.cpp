@@ -25,11 +25,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
+#include "app/Piano.h"
+#include "app/notes/NoteEngine.h"
+#include "core/keyboard/Types.h"
 #include "ui/KeyWidget.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "ui/PianoSession.h"
 #include "audio/NotePlayer.h"
 #include "audio/SdlAudioOutput.h"
 
@@ -106,16 +107,14 @@ struct Figures {
 // The program as main() builds it, with the buffer under test, struck strikes times.
 Figures measure(const PrivateSoundServer& server, int buffer, int strikes) {
     qputenv(kAudioBufferVariable, QByteArray::number(buffer));
-    QtPlatform platform;
-    MainWindow window;
+    PianoSession session;
+    MainWindow& window = session.window();
     Figures f{-1, -1, -1, -1, strikes, -1};
-    TMainForm form(window, platform);
-    wireController(window, form);
-    form.FormCreate();
+    session.start();
     window.resize(1280, 800);
     window.show();
     QCoreApplication::processEvents();
-    auto* player = dynamic_cast<NotePlayer*>(form.FMediaPlayer.get());
+    auto* player = dynamic_cast<NotePlayer*>(&session.piano().player());
     if (player && player->hasOutput() && player->hasMedia()) {
         QThread::msleep(1000);  // let the stream settle before the first note
         std::vector<double> latency, ui;
@@ -156,7 +155,7 @@ Figures measure(const PrivateSoundServer& server, int buffer, int strikes) {
             }
             // Hold the note a little, then stop it at a random phase of the audio buffer.
             QThread::usleep(15000 + QRandomGenerator::global()->bounded(25000));
-            form.Stop_Play();
+            session.piano().notes().stop();
             QCoreApplication::processEvents();
             QThread::usleep(5000);
         }
@@ -175,9 +174,7 @@ Figures measure(const PrivateSoundServer& server, int buffer, int strikes) {
         f.dropouts = underrunsBefore < 0 ? -1 : server.underruns() - underrunsBefore;
     }
     // The order in which main() lets go.
-    platform.shutDown();
-    window.attach(nullptr);
-    form.FormDestroy();
+    session.shutDown();
     return f;
 }
 

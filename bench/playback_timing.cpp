@@ -13,22 +13,27 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/MediaPlayer.h"
+#include "app/Piano.h"
+#include "app/playback/Playback.h"
+#include "app/tones/Recorder.h"
+#include "audio/NotePlayer.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "ui/PianoSession.h"
+#include "ui/QtClock.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double msBetween(Clock::time_point a, Clock::time_point b) {
+double msBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 // The real player, with the moment of every play() noted.
 class OnsetPlayer : public MediaPlayer {
 public:
-    OnsetPlayer(std::unique_ptr<MediaPlayer> inner, std::vector<Clock::time_point>& onsets)
+    OnsetPlayer(std::unique_ptr<MediaPlayer> inner, std::vector<SteadyClock::time_point>& onsets)
         : m_inner(std::move(inner)), m_onsets(onsets) {}
     void setFileName(const QString& path) override {
         if (m_inner) m_inner->setFileName(path);
@@ -40,7 +45,7 @@ public:
     }
     // The note start reaches here whether or not a sound device plays it.
     void play() override {
-        m_onsets.push_back(Clock::now());
+        m_onsets.push_back(SteadyClock::now());
         if (m_inner) m_inner->play();
     }
     void stop() override {
@@ -52,15 +57,7 @@ public:
 
 private:
     std::unique_ptr<MediaPlayer> m_inner;
-    std::vector<Clock::time_point>& m_onsets;
-};
-
-class OnsetPlatform : public QtPlatform {
-public:
-    std::unique_ptr<MediaPlayer> createMediaPlayer() override {
-        return std::make_unique<OnsetPlayer>(QtPlatform::createMediaPlayer(), onsets);
-    }
-    std::vector<Clock::time_point> onsets;
+    std::vector<SteadyClock::time_point>& m_onsets;
 };
 
 double median(std::vector<double> v) {
@@ -87,18 +84,17 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
 
-    OnsetPlatform platform;
-    MainWindow window;
+    std::vector<SteadyClock::time_point> onsets;
     std::vector<int> counts;
     double idealTotal = 0;
     std::vector<double> errors;
     double drift = 0;
     {
-        TMainForm form(window, platform);
-        window.attach(&form);
-        form.FormCreate();
-        window.show();
-        form.rbSlowChange(2);  // F: 25 ms per count
+        PianoSession session(nullptr, std::make_unique<OnsetPlayer>(std::make_unique<NotePlayer>(), onsets));
+        session.start();
+        session.window().show();
+        Piano& piano = session.piano();
+        piano.playback().chooseTempo(2);  // F: 25 ms per count
 
         // 100 tones over all 48 keys, counts 1 to 8 from a fixed sequence.
         std::uint32_t seed = 12345;
@@ -106,28 +102,29 @@ int main(int argc, char** argv) {
             seed = seed * 1103515245u + 12345u;
             const auto count = std::uint8_t(1 + (seed >> 16) % 8);
             counts.push_back(count);
-            form.FMusicTones->push_back(Tone{std::uint8_t(14 + (i * 7) % 48), count});
+            piano.recorder().tones().push_back(Tone{std::uint8_t(14 + (i * 7) % 48), count});
         }
         // Let the window settle (first paint, arrangement) before the clock starts.
         for (int i = 0; i < 20; ++i) {
-            platform.processEvents();
-            platform.sleep(5);
+            session.clock().processEvents();
+            session.clock().sleep(5);
         }
 
-        platform.onsets.clear();
-        form.Play_TMusicTones(form.FMusicTones.get());
-        const Clock::time_point end = Clock::now();
+        onsets.clear();
+        // The run is posted to the UI thread and plays inside the next pass of events.
+        piano.playback().togglePlay();
+        while (piano.playback().playing()) session.clock().processEvents();
+        const SteadyClock::time_point end = SteadyClock::now();
 
-        if (platform.onsets.size() != counts.size()) {
-            std::fprintf(stderr, "expected %zu note starts, saw %zu\n", counts.size(),
-                         platform.onsets.size());
+        if (onsets.size() != counts.size()) {
+            std::fprintf(stderr, "expected %zu note starts, saw %zu\n", counts.size(), onsets.size());
             return 1;
         }
-        const Clock::time_point first = platform.onsets.front();
+        const SteadyClock::time_point first = onsets.front();
         double ideal = 0;
         std::printf("tone key count ideal_ms actual_ms error_ms\n");
         for (std::size_t i = 0; i < counts.size(); ++i) {
-            const double actual = msBetween(first, platform.onsets[i]);
+            const double actual = msBetween(first, onsets[i]);
             const double error = actual - ideal;
             errors.push_back(std::fabs(error));
             std::printf("%3zu %2d %d %8.1f %9.2f %8.2f\n", i, (int(i) * 7) % 48, counts[i], ideal,
@@ -136,10 +133,7 @@ int main(int argc, char** argv) {
         }
         idealTotal = ideal;
         drift = msBetween(first, end) - idealTotal;
-
-        platform.shutDown();
-        window.attach(nullptr);
-        form.FormDestroy();
+        session.shutDown();
     }
     const auto late = std::count_if(errors.begin(), errors.end(), [](double e) { return e > 5; });
     std::printf("tones=%zu ideal_total_ms=%.0f tones_off_by_over_5ms=%td\n", counts.size(),

@@ -42,6 +42,7 @@ public:
     // the list. Call once the event loop has returned (no playback wait on the stack).
     void shutDown();
 
+    NoteEngine& notes() { return *m_notes; }
     KeyInput& keys() { return *m_keys; }
     Recorder& recorder() { return *m_recorder; }
     Playback& playback() { return *m_playback; }

@@ -26,6 +26,10 @@ public:
     // A named control of the window, or nullptr (for scripts' diagnostics and tests).
     QWidget* control(const QString& name) const;
 
+    // Places the containers, the keys and the labels for a client of width x height (a
+    // resize does it for the window's own size).
+    void arrange(int width, int height);
+
     // --- PageView ----------------------------------------------------------------------
     void selectPage(Page page) override;
     Page activePage() const override;
@@ -47,9 +51,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Places the containers, the keys and the labels for a client of width x height.
-    void arrange(int width, int height);
-
     TabControl* m_tabs = nullptr;
     ProgramPage* m_program = nullptr;
     ConnectionPage* m_connection = nullptr;

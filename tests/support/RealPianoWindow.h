@@ -2,38 +2,42 @@
 
 #include <QTest>
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
-#include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "app/Piano.h"
 #include "support/TempDir.h"
+#include "ui/MainWindow.h"
+#include "ui/PianoSession.h"
+#include "ui/QtResources.h"
 
-// The real platform (real dialogs, toast and timers) with a Documents folder of its own,
-// so the note recording and saved files stay out of the user's.
-class TempDocumentsPlatform : public QtPlatform {
+// The real resources with a Documents folder of its own, so the note recording and saved
+// files stay out of the user's.
+class TempDocuments : public QtResources {
 public:
-    QString documentsFolder() override { return docs.path(); }
-    TempDir docs;
+    explicit TempDocuments(QString folder) : m_folder(std::move(folder)) {}
+    QString documentsFolder() override { return m_folder; }
+
+private:
+    QString m_folder;
 };
 
-// The real window and controller on the real platform, started and shown on the Program
-// page; shut down in the program's order when it goes.
-struct RealPianoWindow {
-    RealPianoWindow() {
-        wireController(window, form);
-        form.FormCreate();
-        window.selectPage(1);
-        window.resize(1000, 640);
-        window.show();
+// The real program (Qt clock, real dialogs, toast and timers, the window and the piano)
+// started as the program starts it and shown on the Program page; shut down in the
+// program's order when it goes.
+class RealPianoWindow {
+public:
+    RealPianoWindow() : m_session(std::make_unique<TempDocuments>(docs.path())) {
+        m_session.start();
+        window().selectPage(PageView::Program);
+        window().resize(1000, 640);
+        window().show();
     }
-    ~RealPianoWindow() {
-        platform.shutDown();
-        window.attach(nullptr);
-        form.FormDestroy();
-    }
-    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+    bool exposed() { return QTest::qWaitForWindowExposed(&window()); }
 
-    TempDocumentsPlatform platform;
-    MainWindow window;
-    TMainForm form{window, platform};
+    MainWindow& window() { return m_session.window(); }
+    Piano& piano() { return m_session.piano(); }
+    PianoSession& session() { return m_session; }
+
+    TempDir docs;
+
+private:
+    PianoSession m_session;
 };

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
+#include "app/Piano.h"
+#include "app/tonefiles/ToneFileCommands.h"
+#include "app/tones/Recorder.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
 #include "support/QtPrint.h"
 #include "support/RealPianoWindow.h"
 #include "support/TempDir.h"
@@ -20,8 +20,6 @@
 #include "support/WhenModal.h"
 
 namespace {
-
-// The real platform with a Documents folder of its own.
 
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -31,13 +29,12 @@ void typeInto(QLineEdit* edit, const QString& text) {
 
 TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
     RealPianoWindow piano;
-    MainWindow& window = piano.window;
-    TMainForm& form = piano.form;
-    TempDocumentsPlatform& platform = piano.platform;
+    MainWindow& window = piano.window();
+    Recorder& recorder = piano.piano().recorder();
     ASSERT_TRUE(piano.exposed());
 
     const ToneList recorded{{26, 8}, {28, 8}, {30, 16}};
-    *form.FMusicTones = recorded;
+    recorder.tones() = recorded;
 
     // Save: the browser opens in the Documents folder; type a name, OK, then the prompt.
     QString browserTitle;
@@ -55,13 +52,13 @@ TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
     });
     QTest::mouseClick(window.control("sbSaveMtf"), Qt::LeftButton);
     EXPECT_EQ(browserTitle, "Save Dialog");
-    QFile saved(platform.docs.file("tune.mtf"));
+    QFile saved(piano.docs.file("tune.mtf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("// Name : My Song\r\n// Tones : 3\r\nMT,26:8,28:8,30:16,\r\n"));
-    EXPECT_EQ(form.FSongName, "My Song");
+    EXPECT_EQ(piano.piano().toneFiles().songName(), "My Song");
 
     // Load: the saved file is listed; click it and confirm.
-    form.FMusicTones->clear();
+    recorder.tones().clear();
     whenModal([](QWidget* browser) {
         EXPECT_EQ(browser->windowTitle(), "Open Dialog");
         auto* files = control<QListWidget>(browser, "lbxFile");
@@ -71,7 +68,7 @@ TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
         QTest::mouseClick(control<QPushButton>(browser, "btnOk"), Qt::LeftButton);
     });
     QTest::mouseClick(window.control("sbLoadMtf"), Qt::LeftButton);
-    EXPECT_EQ(*form.FMusicTones, recorded);
+    EXPECT_EQ(recorder.tones(), recorded);
 
 }
 

@@ -12,31 +12,29 @@
 #include "support/RealPianoWindow.h"
 #include "support/TempDir.h"
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
+#include "app/Piano.h"
+#include "app/tones/Recorder.h"
 #include "ui/FmxMessageForm.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
 
 namespace {
 
-// The real platform, so the question is the real dialog; only the Documents folder is a
+// The real program, so the question is the real dialog; only the Documents folder is a
 // temporary one, to keep the note recording out of the user's.
-
 int iconOf(QWidget* button) { return button->property("imageIndex").toInt(); }
 
 }  // namespace
 
 TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
     RealPianoWindow piano;
-    MainWindow& window = piano.window;
-    TMainForm& form = piano.form;
+    MainWindow& window = piano.window();
+    Recorder& recorder = piano.piano().recorder();
     ASSERT_TRUE(piano.exposed());
     QWidget* record = window.control("sbRecord");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(iconOf(record), 11);
 
-    *form.FMusicTones = {{14, 8}, {15, 8}, {16, 8}, {17, 8}, {18, 8}};
+    recorder.tones() = {{14, 8}, {15, 8}, {16, 8}, {17, 8}, {18, 8}};
     QString question;
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<TFmxMessageForm*>(QApplication::activeModalWidget());
@@ -46,8 +44,8 @@ TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
     });
     QTest::mouseClick(record, Qt::LeftButton);  // returns once the question is answered
     EXPECT_EQ(question, "Clear Current [5] Tone Data?");
-    EXPECT_TRUE(form.FMusicTones->empty());
-    EXPECT_TRUE(form.DoRecording());
+    EXPECT_TRUE(recorder.tones().empty());
+    EXPECT_TRUE(recorder.recording());
     EXPECT_EQ(iconOf(record), 12);
 
     // Off again: no question. Should one come up, it is noted and dismissed.
@@ -61,7 +59,7 @@ TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
     QTest::mouseClick(record, Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_FALSE(asked);
-    EXPECT_FALSE(form.DoRecording());
+    EXPECT_FALSE(recorder.recording());
     EXPECT_EQ(iconOf(record), 11);
 
 }

@@ -17,9 +17,9 @@ TEST_F(PianoWindow, ClickedKeyTurnsRedForItsNoteThenShowsHoverAndBase) {
     EXPECT_EQ(shown(la), kGrey);  // the note starts once the UI takes up the hand-over
     EXPECT_EQ(sounded(), (std::vector<int>{21}));
     EXPECT_EQ(shown(la), kRed);
-    platform.advance(879);
+    clock.advance(879);
     EXPECT_EQ(shown(la), kRed);
-    platform.advance(1);
+    clock.advance(1);
     EXPECT_EQ(shown(la), kGrey);
     moveTo(at(key("btnSi3"), 0.5, 0.8));
     EXPECT_EQ(shown(la), kWhite);

@@ -11,6 +11,8 @@
 #include <QTabBar>
 
 #include "WindowFixture.h"
+#include "core/keyboard/Arrangement.h"
+#include "core/keyboard/KeyGeometry.h"
 #include "ui/Icons.h"
 
 TEST_F(PianoWindow, HasEveryControlByNameWithItsTextTagAndIcon) {
@@ -56,7 +58,7 @@ TEST_F(PianoWindow, HasEveryControlByNameWithItsTextTagAndIcon) {
 
     for (int i = 0; i < 48; ++i) {
         EXPECT_EQ(window.key(i)->property("tag").toInt(), i);
-        EXPECT_EQ(window.key(i)->objectName(), form.FKeyButtons[std::size_t(i)]->Name);
+        EXPECT_EQ(window.key(i)->objectName(), KeyDesign::KeyNames[std::size_t(i)]);
     }
     const char* labels[][2] = {{"lblDo2", ".1"}, {"lblDo3", "1"}, {"lblDo4", "1*"}, {"lblDo5", "1**"}};
     for (const auto& l : labels) EXPECT_EQ(window.findChild<QLabel*>(l[0])->text(), l[1]);
@@ -69,14 +71,16 @@ TEST_F(PianoWindow, ImageListHasAllSeventeenIcons) {
         EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << i;
     }
     EXPECT_TRUE(ImageListIcon(-1).isNull());
-    window.setButtonIcon("sbRecord", 12);
+    window.programPage().setRecording(true);
     EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 12);
+    window.programPage().setRecording(false);
+    EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 11);
 }
 
 TEST_F(PianoWindow, OpensOnTheProgramPageWithTheDebugMemoHidden) {
-    EXPECT_EQ(window.activePage(), 1);
+    EXPECT_EQ(window.activePage(), PageView::Program);
     EXPECT_TRUE(window.control("tiProgram")->isVisible());
-    window.selectPage(0);
+    window.selectPage(PageView::Connection);
     EXPECT_TRUE(window.control("lbxDevices")->isVisible());
     EXPECT_TRUE(window.control("mmLog")->isVisible());
     EXPECT_FALSE(window.control("mmDebug")->isVisible());
@@ -88,14 +92,12 @@ TEST_F(PianoWindow, WidgetsFollowTheArrangementOnResize) {
     for (const auto& s : sizes) {
         window.resize(s.w, s.h);
         QCoreApplication::processEvents();
-        ASSERT_EQ(form.FClientWidth, s.w);
-        ASSERT_EQ(form.FClientHeight, s.h);
         const bool landscape = s.w >= s.h;
-        const TKeyButton& la = *form.FKeyButtons[21];
+        const QRectF la = KeyGeometry::fit(WindowLayout::KeyAreaSize(s.w, s.h, landscape), !landscape).keyBounds(21);
         const QRect seen = window.key(21)->geometry();
-        EXPECT_NEAR(seen.x(), la.X, 0.5);
-        EXPECT_NEAR(seen.width(), la.Width, 1.0);
-        EXPECT_NEAR(seen.height(), la.Height, 1.0);
+        EXPECT_NEAR(seen.x(), la.x(), 0.5);
+        EXPECT_NEAR(seen.width(), la.width(), 1.0);
+        EXPECT_NEAR(seen.height(), la.height(), 1.0);
         // The key area and the rows sit where the arrangement put them.
         const QWidget* keys = window.control("loPianos");
         EXPECT_EQ(keys->geometry().topLeft(), landscape ? QPoint(0, 0) : QPoint(0, 51));
@@ -113,31 +115,36 @@ TEST_F(PianoWindow, WidgetsFollowTheArrangementOnResize) {
     }
 }
 
-TEST_F(PianoWindow, ClosingAsksTheControllerAndCloses) {
-    form.FDoRecording = true;
-    form.FDoReplayMusic = true;
+TEST_F(PianoWindow, ClosingEndsRecordingAndPlaybackAndCloses) {
+    piano.recorder().setRecording(true);
+    piano.recorder().tones().push_back(Tone(20, 8));
+    piano.playback().togglePlay();
+    ASSERT_TRUE(piano.recorder().recording());
+    ASSERT_TRUE(piano.playback().playing());
     EXPECT_TRUE(window.close());
-    EXPECT_FALSE(form.FDoRecording);
-    EXPECT_FALSE(form.FDoReplayMusic);
+    EXPECT_FALSE(piano.recorder().recording());
+    EXPECT_FALSE(piano.playback().playing());
+    EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 12);  // left as it was
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(PianoWindow, DeviceListAndLogShowWhatTheControllerSets) {
-    window.setDeviceList({"COM1", "COM34"}, {"ttyS0"});
-    EXPECT_EQ(window.deviceCount(), 2);
-    EXPECT_EQ(window.deviceText(1), "COM34");
-    EXPECT_EQ(window.deviceIndex(), -1);
-    window.setDeviceIndex(1);
-    EXPECT_EQ(window.deviceIndex(), 1);
-    window.setDeviceIndex(5);
-    EXPECT_EQ(window.deviceIndex(), -1);
-    window.appendLog("one");
-    window.appendLog("two");
+TEST_F(PianoWindow, DeviceListAndLogShowWhatTheLinkSets) {
+    ConnectionPage& page = window.connectionPage();
+    page.setDeviceList({"COM1", "COM34"}, {"ttyS0"});
+    EXPECT_EQ(page.deviceCount(), 2);
+    EXPECT_EQ(page.deviceText(1), "COM34");
+    EXPECT_EQ(page.deviceIndex(), -1);
+    page.setDeviceIndex(1);
+    EXPECT_EQ(page.deviceIndex(), 1);
+    page.setDeviceIndex(5);
+    EXPECT_EQ(page.deviceIndex(), -1);
+    page.appendLog("one");
+    page.appendLog("two");
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "one\ntwo");
-    window.clearLog();
+    page.clearLog();
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "");
     window.findChild<QLineEdit*>("edCommand")->setText("AT");
-    EXPECT_EQ(window.commandText(), "AT");
+    EXPECT_EQ(page.commandText(), "AT");
     window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
-    EXPECT_TRUE(window.receiveChecked());
+    EXPECT_TRUE(page.receiveChecked());
 }

@@ -5,30 +5,29 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/MainForm.h"
-#include "ui/ControllerWiring.h"
+#include "support/PianoHarness.h"
+#include "support/QtPrint.h"
+#include "ui/ConnectionPage.h"
 #include "ui/KeyWidget.h"
 #include "ui/MainWindow.h"
-#include "support/FakePlatform.h"
-#include "support/QtPrint.h"
-#include "support/TempDir.h"
+#include "ui/PianoWiring.h"
+#include "ui/ProgramPage.h"
 
-// The real window with its controller started on the virtual clock, shown offscreen at a
+// The real window wired to a piano started on the virtual clock, shown offscreen at a
 // landscape size.
 class PianoWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform.documents = home.file("Documents");
-        platform.resources["48_NOTES"] = "recording";
-        wireController(window, form);
-        form.FormCreate();
+        resources.documents = home.file("Documents");
+        resources.resources["48_NOTES"] = "recording";
+        piano.start();
         window.resize(1000, 640);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     void TearDown() override {
-        window.attach(nullptr);
-        form.FormDestroy();
+        wiring.reset();
+        piano.shutDown();
     }
 
     KeyWidget& key(const char* name) {
@@ -47,18 +46,27 @@ protected:
     static QRgb shown(KeyWidget& k) {
         return k.grab().toImage().pixel(k.width() / 2, k.height() * 3 / 4);
     }
-    // Key ids whose notes the player was sent to, after the handed-over starts ran.
+    // Key ids whose notes the player was sent to, after the posted starts ran.
     std::vector<int> sounded() {
-        platform.processEvents();
-        std::vector<int> keys;
-        for (const std::string& call : platform.lastPlayer->calls)
-            if (call.rfind("setCurrentTime ", 0) == 0)
-                keys.push_back(int((std::stoll(call.substr(15)) - 1'000'000) / 10'000'000));
-        return keys;
+        clock.processEvents();
+        return player->soundedKeys();
     }
 
     TempDir home;
-    FakePlatform platform;
+    FakeClock clock;
+    FakeDialogs dialogs{clock};
+    FakeResources resources;
     MainWindow window;
-    TMainForm form{window, platform};
+    SerialPortManager ports{PortRegistry({home.file("sys"), QStringLiteral("/dev"), home.file("ports")})};
+    FakeMediaPlayer* player = nullptr;
+    Piano piano{window, window.programPage(), window.connectionPage(), clock, dialogs, resources,
+                makePlayer(), ports};
+    std::unique_ptr<PianoWiring> wiring = std::make_unique<PianoWiring>(window, piano);
+
+private:
+    std::unique_ptr<MediaPlayer> makePlayer() {
+        auto p = std::make_unique<FakeMediaPlayer>();
+        player = p.get();
+        return p;
+    }
 };

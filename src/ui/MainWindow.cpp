@@ -58,11 +58,11 @@ void MainWindow::arrange(int width, int height) {
     const QSizeF area = WindowLayout::KeyAreaSize(width, height, landscape);
     const KeyGeometry keys = KeyGeometry::fit(area, width < height);
     m_program->placeKeys(keys);
-    const TArrangement arrangement =
+    const Arrangement arrangement =
         WindowLayout::Arrange(width, height, landscape, keys.whiteWidth(), keys.whiteHeight());
-    for (const TPlacement& p : arrangement.Placements)
-        if (QWidget* w = control(p.Name)) w->setGeometry(toPixels(p.Bounds));
-    m_program->setLandscape(arrangement.Landscape);
+    for (const Placement& p : arrangement.placements())
+        if (QWidget* w = control(p.name())) w->setGeometry(toPixels(p.bounds()));
+    m_program->setLandscape(arrangement.landscape());
     emit arranged();
 }
 

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "core/keyboard/Arrangement.h"
 #include "core/keyboard/KeyGeometry.h"
 #include "ui/Icons.h"
 #include "ui/KeyWidget.h"
@@ -43,20 +44,21 @@ W* named(W* widget, const char* name) {
 ProgramPage::ProgramPage(QWidget* page) : QObject(page) {
     // In toolbar order. The record, play, clear and send buttons carry their design text
     // "sbRecord"; only their icons show.
+    using WindowLayout::CommandButtons;
     QWidget* toolbar = named(new QWidget(page), "tlbarPiano");
-    m_record = commandButton(toolbar, "sbRecord", 1, "sbRecord", kRecordPicture, "Record");
-    m_play = commandButton(toolbar, "sbPlayMusic", 2, "sbRecord", 9, "Play");
-    m_clear = commandButton(toolbar, "sbClear", 3, "sbRecord", 14, "Clear");
-    m_load = commandButton(toolbar, "sbLoadMtf", 4, "Load", 15, "Load");
-    m_save = commandButton(toolbar, "sbSaveMtf", 5, "Save", 16, "Save");
-    m_send = commandButton(toolbar, "sbSend", 6, "sbRecord", 2, "Send");
+    m_record = commandButton(toolbar, CommandButtons[0], 1, "sbRecord", kRecordPicture, "Record");
+    m_play = commandButton(toolbar, CommandButtons[1], 2, "sbRecord", 9, "Play");
+    m_clear = commandButton(toolbar, CommandButtons[2], 3, "sbRecord", 14, "Clear");
+    m_load = commandButton(toolbar, CommandButtons[3], 4, "Load", 15, "Load");
+    m_save = commandButton(toolbar, CommandButtons[4], 5, "Save", 16, "Save");
+    m_send = commandButton(toolbar, CommandButtons[5], 6, "sbRecord", 2, "Send");
 
     QWidget* tempo = named(new QWidget(toolbar), "loTlbarRight");
     tempo->setProperty("tag", -1);
-    const char* tempoNames[] = {"rbSlow", "rbNormal", "rbFast"};
     const char* tempoTexts[] = {"S", "N", "F"};
     for (int t = 0; t < 3; ++t) {
-        auto* radio = named(new QRadioButton(QString::fromLatin1(tempoTexts[t]), tempo), tempoNames[t]);
+        auto* radio = named(new QRadioButton(QString::fromLatin1(tempoTexts[t]), tempo),
+                            WindowLayout::TempoButtons[std::size_t(t)]);
         radio->setProperty("tag", t);
         m_tempo[std::size_t(t)] = radio;
     }

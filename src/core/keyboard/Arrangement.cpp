@@ -2,21 +2,17 @@
 
 #include <array>
 
-QRectF TArrangement::bounds(const QString& name) const {
-    for (const TPlacement& p : Placements)
-        if (p.Name == name) return p.Bounds;
+QRectF Arrangement::bounds(const QString& name) const {
+    for (const Placement& p : m_placements)
+        if (p.name() == name) return p.bounds();
     return {};
 }
 
 namespace WindowLayout {
 
 namespace {
-// The Program page's commands in toolbar order, and the tempo buttons S, N, F.
-constexpr std::array<const char*, 6> kCommandButtons = {"sbRecord",  "sbPlayMusic", "sbClear",
-                                                        "sbLoadMtf", "sbSaveMtf",   "sbSend"};
-constexpr std::array<const char*, 3> kTempoButtons = {"rbSlow", "rbNormal", "rbFast"};
 // The tempo group: 36 per button plus 10.
-constexpr float kTempoGroup = float(kTempoButtons.size()) * ToolButton + 10;
+constexpr float kTempoGroup = float(TempoButtons.size()) * ToolButton + 10;
 }  // namespace
 
 QSizeF PageSize(int width, int height) {
@@ -30,11 +26,10 @@ QSizeF KeyAreaSize(int width, int height, bool landscape) {
     return {page.width(), page.height() - bars};
 }
 
-TArrangement Arrange(int width, int height, bool landscape, float a, float b) {
-    TArrangement out;
-    out.Landscape = landscape;
+Arrangement Arrange(int width, int height, bool landscape, float a, float b) {
+    Arrangement out(landscape);
     auto place = [&out](const char* name, double x, double y, double w, double h) {
-        out.Placements.push_back({QString::fromLatin1(name), QRectF(x, y, w, h)});
+        out.place(QString::fromLatin1(name), QRectF(x, y, w, h));
     };
 
     const QSizeF page = PageSize(width, height);
@@ -54,11 +49,11 @@ TArrangement Arrange(int width, int height, bool landscape, float a, float b) {
         // Program page: toolbar on top with the commands from the left and the tempo group
         // at the right end, the progress bar under it, the keys below.
         place("tlbarPiano", 0, 0, pw, ToolButton);
-        for (std::size_t i = 0; i < kCommandButtons.size(); ++i)
-            place(kCommandButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
+        for (std::size_t i = 0; i < CommandButtons.size(); ++i)
+            place(CommandButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
         place("loTlbarRight", pw - kTempoGroup, 0, kTempoGroup, ToolButton);
-        for (std::size_t i = 0; i < kTempoButtons.size(); ++i)
-            place(kTempoButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
+        for (std::size_t i = 0; i < TempoButtons.size(); ++i)
+            place(TempoButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
         place("prsbarPlay", 0, ToolButton, pw, Progress);
         place("loPianos", 0, ToolButton + Progress, keys.width(), keys.height());
 
@@ -79,11 +74,11 @@ TArrangement Arrange(int width, int height, bool landscape, float a, float b) {
         // Program page: toolbar along the right edge with the commands from the top and
         // the tempo group at the bottom (S lowest), the progress bar left of it.
         place("tlbarPiano", pw - ToolButton, 0, ToolButton, ph);
-        for (std::size_t i = 0; i < kCommandButtons.size(); ++i)
-            place(kCommandButtons[i], 0, double(i) * ToolButton, ToolButton, ToolButton);
+        for (std::size_t i = 0; i < CommandButtons.size(); ++i)
+            place(CommandButtons[i], 0, double(i) * ToolButton, ToolButton, ToolButton);
         place("loTlbarRight", 0, ph - kTempoGroup, ToolButton, kTempoGroup);
-        for (std::size_t i = 0; i < kTempoButtons.size(); ++i)
-            place(kTempoButtons[i], 0, kTempoGroup - double(i + 1) * ToolButton, ToolButton,
+        for (std::size_t i = 0; i < TempoButtons.size(); ++i)
+            place(TempoButtons[i], 0, kTempoGroup - double(i + 1) * ToolButton, ToolButton,
                   ToolButton);
         place("prsbarPlay", pw - ToolButton - Progress, 0, Progress, ph);
         place("loPianos", 0, 0, keys.width(), keys.height());

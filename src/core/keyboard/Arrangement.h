@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <vector>
 
 // Where one resize puts the window's containers. Each bounds rectangle is in its parent's
@@ -15,17 +16,32 @@
 //                                                     > loPianos > loPiano34 > loPiano4, loPiano3
 //                                                                > loPiano12 > loPiano2, loPiano1
 // The keys and the octave labels inside the rows are placed by the keyboard layout itself.
-struct TPlacement {
-    QString Name;
-    QRectF Bounds;
+class Placement {
+public:
+    Placement(QString name, QRectF bounds) : m_name(std::move(name)), m_bounds(bounds) {}
+    const QString& name() const { return m_name; }
+    const QRectF& bounds() const { return m_bounds; }
+
+private:
+    QString m_name;
+    QRectF m_bounds;
 };
 
-struct TArrangement {
-    bool Landscape = false;  // also: the progress bar stands upright
-    std::vector<TPlacement> Placements;
+class Arrangement {
+public:
+    explicit Arrangement(bool landscape) : m_landscape(landscape) {}
 
+    // Also: the progress bar stands upright.
+    bool landscape() const { return m_landscape; }
+    const std::vector<Placement>& placements() const { return m_placements; }
     // The bounds given to name; an empty rectangle when it was not placed.
     QRectF bounds(const QString& name) const;
+
+    void place(QString name, QRectF bounds) { m_placements.emplace_back(std::move(name), bounds); }
+
+private:
+    bool m_landscape;
+    std::vector<Placement> m_placements;
 };
 
 // The two arrangements of the window: portrait (narrower than high) stacks the four rows,
@@ -39,6 +55,11 @@ inline constexpr float Progress = 15;     // progress bar thickness
 inline constexpr float Splitter = 4;      // the splitter between device list and log
 inline constexpr float RowPadding = 10;   // a row is its keys plus 10 (5 above the keys)
 
+// The Program page's commands in toolbar order, and the tempo buttons S, N, F.
+inline constexpr std::array<const char*, 6> CommandButtons = {"sbRecord",  "sbPlayMusic", "sbClear",
+                                                              "sbLoadMtf", "sbSaveMtf",   "sbSend"};
+inline constexpr std::array<const char*, 3> TempoButtons = {"rbSlow", "rbNormal", "rbFast"};
+
 // A window exactly as wide as high counts as landscape.
 inline bool IsLandscape(int width, int height) { return !(width < height); }
 
@@ -47,6 +68,6 @@ QSizeF PageSize(int width, int height);
 // The key area loPianos in the given arrangement.
 QSizeF KeyAreaSize(int width, int height, bool landscape);
 // Every container's bounds for white keys a wide and b high.
-TArrangement Arrange(int width, int height, bool landscape, float a, float b);
+Arrangement Arrange(int width, int height, bool landscape, float a, float b);
 
 }  // namespace WindowLayout

@@ -1,15 +1,21 @@
-// Composition root: the platform, the window and the controller, the event loop, and the
-// order in which they go again.
+// Composition root: the platform, the window, the controller and the device link, the
+// event loop, and the order in which they go again.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <memory>
 
 #include "app/MainForm.h"
-#include "device/WinComportManager.h"
+#include "app/PlatformRoles.h"
+#include "app/devicelink/DeviceLink.h"
+#include "device/SerialPortManager.h"
 #include "platform/ControllerWiring.h"
 #include "platform/Diagnostics.h"
 #include "platform/MainWindow.h"
 #include "platform/QtPlatform.h"
+#include "ui/ConnectionPage.h"
+#include "ui/DeviceLinkWiring.h"
 
 namespace {
 
@@ -68,14 +74,25 @@ int main(int argc, char** argv) {
     if (!AcceptCommandLine()) return 2;
 
     QtPlatform platform;
+    PlatformClock clock(platform);
+    PlatformDialogs dialogs(platform);
     // The serial port manager exists before the window, with its receive worker waiting.
-    wireSerialHandOver(*TWinComportManager::Create());
+    SerialPortManager ports;
+    wireSerialHandOver(ports);
     MainWindow window;
     int rc = 0;
     {
         TMainForm form(window, platform);
         wireController(window, form);
         form.FormCreate();
+        // The device link on the recorded tone list. With a serial port the window opens on
+        // the Connection page with the first port selected.
+        auto link = std::make_unique<DeviceLink>(window.connectionPage(), clock, dialogs, ports,
+                                                 *form.FMusicTones);
+        window.holdCommands(wireDeviceLink(
+            window.connectionPage(),
+            qobject_cast<QAbstractButton*>(window.control(QStringLiteral("sbSend"))), *link));
+        if (link->start()) window.selectPage(0);
         installDiagnostics(window);
         window.showMaximized();
 
@@ -85,13 +102,15 @@ int main(int argc, char** argv) {
         rc = QApplication::exec();
 
         // Workers still waiting to hand a note start to the UI thread are released
-        // without running it, then the window lets go of the controller, and only then
-        // does the controller shut down and go.
+        // without running it, then the window lets go of the controller and the link, and
+        // only then do they shut down and go: the serial port is closed first.
         platform.shutDown();
         window.attach(nullptr);
+        link->shutDown();
+        link.reset();
         form.FormDestroy();
     }
-    // Stops the receive worker, then releases the manager.
-    ComportManager->Free();
+    // The port manager goes at the end, its receive worker stopped without waiting for
+    // the UI thread.
     return rc;
 }

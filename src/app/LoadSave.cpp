@@ -4,9 +4,8 @@
 
 #include "app/MainForm.h"
 #include "core/text/PathText.h"
-#include "core/text/Format.h"
-#include "core/text/MsgWords.h"
-#include "core/text/StringManager.h"
+#include "core/text/MessageFormat.h"
+#include "core/text/Fields.h"
 
 namespace {
 
@@ -14,16 +13,16 @@ constexpr int kToastMSec = 2000;
 constexpr int kModalOk = 1;
 const QString kToneExtension = QStringLiteral(".mtf");
 
-// "Import Music Tone File." and "Export Music Tone File."
-QString browserTitle(int verb) {
-    return Format(QStringLiteral("%s %s %s."),
-                  {MsgVerbs[std::size_t(verb)], QStringLiteral("Music Tone"), MsgNouns[0]});
+// The file browser's titles.
+QString browserTitle(const QString& verb) {
+    return formatMessage(QStringLiteral("%s %s %s."),
+                         {verb, QStringLiteral("Music Tone"), QStringLiteral("File")});
 }
-constexpr int kVerbImport = 2;
-constexpr int kVerbExport = 3;
+const QString kVerbImport = QStringLiteral("Import");
+const QString kVerbExport = QStringLiteral("Export");
 
-// "Song Name": the prompt's label and its default value.
-QString songNameText() { return Format(QStringLiteral("%s %s"), {QStringLiteral("Song"), MsgNouns[13]}); }
+// The prompt's label and its default value.
+QString songNameText() { return QStringLiteral("Song Name"); }
 
 // Only characters up to the blank (codes 0 to 32) at both ends.
 bool onlyBlanks(const QString& text) {
@@ -47,17 +46,18 @@ void TMainForm::Dialog_Load_TMusicToneFileClick() {
 void TMainForm::Param_Load_TMusicToneFile(const QString& pathList) {
     Clear_TMusicTones(FMusicTones.get());
     if (!FMusicTones) return;
-    // Every path of the list, also beyond the 256 fields a T256Strings holds: a file the
+    // Every path of the list, also beyond the 256 fields Fields::split keeps: a file the
     // user chose is never left out silently.
     const QString separator = QStringLiteral(";");
-    int pos = 1, count = 0;
+    qsizetype pos = 0;
+    int count = 0;
     QString path;
-    while (StringManager->GetNextField(pathList, separator, pos, path, true)) {
+    while (Fields::next(pathList, separator, pos, path)) {
         ++count;
         Load_TMusicToneFile(path, FMusicTones.get(), false);
     }
     if (!FMusicTones->empty())
-        FPlatform.toast(Format(QStringLiteral("[%d] File loaded Successed (Tone:%d)."),
+        FPlatform.toast(formatMessage(QStringLiteral("[%d] File loaded Successed (Tone:%d)."),
                                {static_cast<long long>(count), static_cast<long long>(FMusicTones->size())}),
                         kToastMSec);
 }
@@ -84,7 +84,7 @@ void TMainForm::Param_Save_TMusicToneFile(const QString& filePath) {
                              if (modalResult == kModalOk && !values.isEmpty() && !onlyBlanks(values[0]))
                                  FSongName = values[0];
                          });
-    const QString fileName = PathText::WithExtension(filePath, kToneExtension);
+    const QString fileName = PathText::withExtension(filePath, kToneExtension);
     if (Save_TMusicToneFile(fileName, FMusicTones.get()))
-        FPlatform.toast(Format(QStringLiteral("File saved \"%s\""), {fileName}), kToastMSec);
+        FPlatform.toast(formatMessage(QStringLiteral("File saved \"%s\""), {fileName}), kToastMSec);
 }

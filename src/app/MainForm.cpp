@@ -31,9 +31,6 @@ TMainForm::TMainForm(View& view, Platform& platform) : FView(view), FPlatform(pl
     }
     TimerTone = FPlatform.createTimer([this] { TimerToneTimer(); });
     TimerTone->setInterval(kToneTimerDesignMs);
-    // The receive timer only ever gets its interval: nothing enables it, so its handler
-    // has nothing to do.
-    TimerReceive = FPlatform.createTimer([] {});
 }
 
 TMainForm::~TMainForm() = default;
@@ -44,13 +41,9 @@ void TMainForm::FormCreate() {
     Init_NotePlayer();
     Init_Controls();
 
-    // The first page depends on the serial ports: with one the window opens on the
-    // Connection page with the first port selected, otherwise on the Program page.
-    Init_DeviceLink();
-    int portCount = 0;
-    const bool portFound = DiscoverDevices(portCount);
-    FView.selectPage(portFound ? 0 : 1);
-    if (portFound) SelectDevice();
+    // The Program page, unless the device link finds a serial port when it starts: the
+    // window then opens on the Connection page with the first port selected.
+    FView.selectPage(1);
 }
 
 void TMainForm::Init_Parameters() {
@@ -58,7 +51,7 @@ void TMainForm::Init_Parameters() {
     FActTempo = kNormalTempo;
     FActKeyIndex = -1;
     FPriKeyIndex = -1;
-    FLastImportFile = PathText::WithTrailingDelimiter(FPlatform.documentsFolder()) + QStringLiteral("fn");
+    FLastImportFile = PathText::withTrailingDelimiter(FPlatform.documentsFolder()) + QStringLiteral("fn");
 }
 
 void TMainForm::Create_Objects() {
@@ -89,11 +82,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     FDoReplayMusic = false;
 }
 
-void TMainForm::FormDestroy() {
-    // The serial port is closed before our own objects go.
-    Close_DeviceLink();
-    Free_Objects();
-}
+void TMainForm::FormDestroy() { Free_Objects(); }
 
 void TMainForm::Free_Objects() {
     // Silence the note while the player still exists; this also gives the key its colour.

@@ -39,7 +39,8 @@ using TDoLabels = std::array<TDoLabel*, 4>;
 // Platform, so tests drive it headless with a fake of each. All of it runs on the UI
 // thread. One file per concern implements it (MainForm.cpp start-up and shut-down,
 // Keyboard.cpp, KeyInput.cpp, NoteSound.cpp, Tones.cpp, ToneFileCommands.cpp,
-// Playback.cpp, LoadSave.cpp, Connection.cpp, Transfer.cpp).
+// Playback.cpp, LoadSave.cpp). The device link is a part of its own (DeviceLink), composed
+// beside it.
 class TMainForm {
 public:
     TMainForm(View& view, Platform& platform);
@@ -129,33 +130,6 @@ public:
     void Dialog_Save_TMusicToneFileClick();
     void Param_Save_TMusicToneFile(const QString& filePath);
 
-    // --- connection page (Connection.cpp) ---------------------------------------------
-    bool DiscoverDevices(int& count);
-    bool SelectDevice();
-    bool ConnectDevice(int index);
-    bool SendLine(const QString& text);
-    void LogReceivedText(const QByteArray& aStr);
-    void sbDiscoverClick();
-    void sbConnectClick();
-    void sbSendCommandClick();
-    void sbClearAllClick();
-    void ckbxReceiveLogChange();
-    // Start-up and shut-down of the device link: the port-lost report is installed, and
-    // at the end the held port is closed and the manager lets go of this controller.
-    void Init_DeviceLink();
-    void Close_DeviceLink();
-    // The manager closed a port that went away (unplugged, other end gone): one log entry.
-    void LogPortLost(const QString& portName);
-    // Entries the receive log keeps; past it the oldest LogTrimCount go at once.
-    static constexpr int LogLimit = 20000;
-    static constexpr int LogTrimCount = 1000;
-
-    // --- tone transfer (Transfer.cpp) -------------------------------------------------
-    void sbSendClick();
-    void SendTones();
-    void SendToneChunk(int first, int last, int& sentCount);
-    static QString BytesToText(const std::uint8_t* bytes, int count);
-
     // --- state, readable by the window and by tests -----------------------------------
     bool FOnRunThread = false;
     TMediaTime FMediaStartTime = 0;
@@ -177,8 +151,6 @@ public:
     TPianoBlackButtons FBlackButtons{};
     TDoLabels FDoLabels{};
     bool FDoReplayMusic = false;
-    // Entries in the receive log (mmLog) since it was last cleared.
-    int FLogEntries = 0;
     // A run handed to the UI thread that has not begun yet, and a run in progress.
     bool FPlayRunPending = false;
     bool FPlayRunning = false;
@@ -194,9 +166,8 @@ public:
     int FClientHeight = 652;
     float FKeyAreaWidth = 0;
     float FKeyAreaHeight = 0;
-    // Timers of the window.
+    // The tone timer of the window.
     std::unique_ptr<Timer> TimerTone;
-    std::unique_ptr<Timer> TimerReceive;
 
     View& view() { return FView; }
     Platform& platform() { return FPlatform; }

@@ -14,14 +14,12 @@ namespace {
 constexpr TMediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording
 constexpr TMediaTime kStartOffset = 1'000'000;  // play from 0.1 s into the slot
 constexpr int kLongestNoteMsec = 880;           // never into the next note
-constexpr std::uint32_t kReceiveTimerMs = 100;
 
 bool IsKeyId(int keyId) { return keyId >= 0 && keyId < KeyDesign::KeyCount; }
 }  // namespace
 
 void TMainForm::Init_NotePlayer() {
-    TimerReceive->setInterval(kReceiveTimerMs);
-    FNoteFilePath = PathText::WithTrailingDelimiter(FPlatform.documentsFolder());
+    FNoteFilePath = PathText::withTrailingDelimiter(FPlatform.documentsFolder());
     const bool written = Save_ResourceToFile(QStringLiteral("48_Notes"), FNoteFilePath, FNoteFileName);
     // Without the file every note is silent, but keys still light and recording works.
     if (FMediaPlayer) FMediaPlayer->setFileName(written ? FNoteFilePath + FNoteFileName : QString());
@@ -41,8 +39,8 @@ bool TMainForm::Save_ResourceToFile(const QString& aResName, const QString& aFol
     const QByteArray bytes = FPlatform.readResource(aResName);
     if (bytes.isEmpty()) return false;
 
-    const QString fileName = PathText::WithExtension(aResName, QStringLiteral(".mp3"));
-    QSaveFile file(PathText::WithTrailingDelimiter(aFolder) + fileName);
+    const QString fileName = PathText::withExtension(aResName, QStringLiteral(".mp3"));
+    QSaveFile file(PathText::withTrailingDelimiter(aFolder) + fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning("The note recording could not be written to %s: %s",
                  qPrintable(file.fileName()), qPrintable(file.errorString()));

@@ -2,7 +2,7 @@
 // list is cleared first when asked, and what went wrong is shown in one message box.
 #include "app/MainForm.h"
 #include "core/tones/ToneFile.h"
-#include "core/text/Format.h"
+#include "core/text/MessageFormat.h"
 
 bool TMainForm::Load_TMusicToneFile(const QString& aFileName, ToneList* aMusicTones, bool aClearFirst) {
     if (!aMusicTones) return false;
@@ -20,7 +20,7 @@ bool TMainForm::Save_TMusicToneFile(const QString& aFileName, const ToneList* aM
     if (!aMusicTones || aMusicTones->empty()) return false;
     const ToneFile::SaveResult result = ToneFile::Save(aFileName, *aMusicTones, FSongName);
     if (result.status == ToneFile::SaveResult::Status::Failed) {
-        FPlatform.showMessage(Format(QStringLiteral("Could not save \"%s\": %s."), {result.path, result.error}));
+        FPlatform.showMessage(formatMessage(QStringLiteral("Could not save \"%s\": %s."), {result.path, result.error}));
         return false;
     }
     return result.status == ToneFile::SaveResult::Status::Saved;

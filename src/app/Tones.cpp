@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "app/MainForm.h"
-#include "core/text/Format.h"
-#include "core/text/MsgWords.h"
+#include "core/text/MessageFormat.h"
 
 namespace {
 
@@ -75,8 +74,7 @@ void TMainForm::sbRecordClick() { SetDoRecording(!DoRecording()); }
 void TMainForm::sbClearClick() {
     if (!FMusicTones || FMusicTones->empty()) return;
     const QString question =
-        Format(QStringLiteral("%s %s [%d] %s %s?"),
-               {MsgVerbs[10], MsgAdjectives[12], static_cast<long long>(FMusicTones->size()),
-                QStringLiteral("Tone"), MsgNouns[3]});
+        formatMessage(QStringLiteral("Clear Current [%d] Tone Data?"),
+                      {static_cast<long long>(FMusicTones->size())});
     FPlatform.showConfirmDialog(question, [this] { Clear_TMusicTones(FMusicTones.get()); }, nullptr);
 }

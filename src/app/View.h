@@ -8,7 +8,8 @@
 
 // What the controller asks of the window. The Qt main window implements it; tests use
 // FakeView, which records what was set. Controls are named as the window names them
-// (their objectName), e.g. "sbRecord", "mmDebug".
+// (their objectName), e.g. "sbRecord", "mmDebug". The Connection page is the device
+// link's (ConnectionView).
 class View {
 public:
     virtual ~View() = default;
@@ -33,22 +34,4 @@ public:
     // --- program page -------------------------------------------------------------------
     // Progress bar value, 0..100.
     virtual void setProgress(double value) = 0;
-
-    // --- connection page ----------------------------------------------------------------
-    // Replaces the device list; tooltips is parallel to entries (may be shorter).
-    virtual void setDeviceList(const QStringList& entries, const QStringList& tooltips) = 0;
-    virtual int deviceCount() const = 0;
-    virtual QString deviceText(int index) const = 0;
-    // -1 selects nothing.
-    virtual void setDeviceIndex(int index) = 0;
-    virtual int deviceIndex() const = 0;
-    virtual QString commandText() const = 0;
-    virtual bool receiveChecked() const = 0;
-    // The receive log (mmLog): one entry per call; and the hidden debug memo (mmDebug).
-    virtual void appendLog(const QString& text) = 0;
-    // Removes the oldest count entries of the receive log (each appendLog is one entry,
-    // whatever line breaks it holds).
-    virtual void removeOldestLog(int count) = 0;
-    virtual void clearLog() = 0;
-    virtual void clearDebug() = 0;
 };

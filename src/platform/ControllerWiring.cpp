@@ -23,7 +23,4 @@ void wireController(MainWindow& window, TMainForm& form) {
     // Tone files: the program's file browser, then the load or the song-name prompt.
     window.onClicked(QStringLiteral("sbLoadMtf"), [&form] { form.sbLoadMtfClick(); });
     window.onClicked(QStringLiteral("sbSaveMtf"), [&form] { form.sbSaveMtfClick(); });
-
-    // The device link: the Connection page and the Program page's Send.
-    wireDeviceLink(window, form);
 }

@@ -3,17 +3,11 @@
 #include <QApplication>
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <cmath>
 
@@ -23,6 +17,7 @@
 #include "platform/Icons.h"
 #include "platform/KeyWidget.h"
 #include "platform/TabControl.h"
+#include "ui/ConnectionPage.h"
 
 namespace {
 // Layout units to whole pixels. Edges are rounded, not sizes, so neighbours that share an
@@ -48,7 +43,11 @@ MainWindow::MainWindow() {
     QWidget* program = m_tabs->addPage(QStringLiteral("tiProgram"), QStringLiteral("Program"));
     m_controls.insert(connection->objectName(), connection);
     m_controls.insert(program->objectName(), program);
-    buildConnectionPage(connection);
+    m_connectionPage = new ConnectionPage(connection);
+    // Its controls are found by name like the window's own (setControlVisible, the
+    // arrangement).
+    for (QWidget* w : connection->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty()) m_controls.insert(w->objectName(), w);
     buildProgramPage(program);
 }
 
@@ -72,6 +71,10 @@ void MainWindow::onToggled(const QString& name, std::function<void(bool)> handle
     if (auto* button = qobject_cast<QAbstractButton*>(control(name)))
         m_commands.push_back(connect(button, &QAbstractButton::toggled, this,
                                      [handler = std::move(handler)](bool on) { handler(on); }));
+}
+
+void MainWindow::holdCommands(const QList<QMetaObject::Connection>& connections) {
+    m_commands.insert(m_commands.end(), connections.begin(), connections.end());
 }
 
 KeyWidget* MainWindow::key(int keyId) const {
@@ -182,63 +185,3 @@ void MainWindow::applyArrangement(const TArrangement& arrangement) {
 }
 
 void MainWindow::setProgress(double value) { m_progress->setValue(int(std::lround(value))); }
-
-// --- View: connection page ----------------------------------------------------------------
-
-void MainWindow::setDeviceList(const QStringList& entries, const QStringList& tooltips) {
-    m_devices->clear();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        auto* item = new QListWidgetItem(entries[i], m_devices);
-        if (i < tooltips.size()) item->setToolTip(tooltips[i]);
-    }
-    m_devices->setCurrentRow(-1);
-}
-
-int MainWindow::deviceCount() const { return m_devices->count(); }
-
-QString MainWindow::deviceText(int index) const {
-    const QListWidgetItem* item = m_devices->item(index);
-    return item ? item->text() : QString();
-}
-
-void MainWindow::setDeviceIndex(int index) {
-    m_devices->setCurrentRow(index >= 0 && index < m_devices->count() ? index : -1);
-}
-
-int MainWindow::deviceIndex() const { return m_devices->currentRow(); }
-
-QString MainWindow::commandText() const { return m_command->text(); }
-
-bool MainWindow::receiveChecked() const { return m_receive->isChecked(); }
-
-void MainWindow::appendLog(const QString& text) {
-    const QTextDocument* doc = m_log->document();
-    // An empty log already holds one (empty) block, which the first entry takes over.
-    const int before = m_logEntryBlocks.empty() ? 0 : doc->blockCount();
-    m_log->appendPlainText(text);
-    m_logEntryBlocks.push_back(doc->blockCount() - before);
-}
-
-void MainWindow::removeOldestLog(int count) {
-    int blocks = 0;
-    for (; count > 0 && !m_logEntryBlocks.empty(); --count) {
-        blocks += m_logEntryBlocks.front();
-        m_logEntryBlocks.pop_front();
-    }
-    if (blocks == 0) return;
-    if (m_logEntryBlocks.empty()) {
-        m_log->clear();
-        return;
-    }
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
-    cursor.removeSelectedText();
-}
-
-void MainWindow::clearLog() {
-    m_log->clear();
-    m_logEntryBlocks.clear();
-}
-
-void MainWindow::clearDebug() { m_debug->clear(); }

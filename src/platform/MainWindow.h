@@ -1,20 +1,17 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 #include <array>
-#include <deque>
 #include <functional>
 #include <vector>
 
 #include "app/View.h"
 
+class ConnectionPage;
 class KeyWidget;
-class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class TMainForm;
 class TabControl;
@@ -22,7 +19,7 @@ class TabControl;
 // The program's one window: the "Connection" and "Program" pages with every control
 // named as the controller and the scripts know it (objectName), the 48 keys and their
 // labels. It decides nothing: its events go to the controller, and the controller sets
-// what it shows through View.
+// what it shows through View; the Connection page is the device link's.
 class MainWindow : public QWidget, public View {
     Q_OBJECT
 public:
@@ -39,6 +36,10 @@ public:
     // handler until attach(nullptr). The control is found by its name.
     void onClicked(const QString& name, std::function<void()> handler);
     void onToggled(const QString& name, std::function<void(bool checked)> handler);
+    // Keeps connections made elsewhere (a page's typed wiring) until attach(nullptr).
+    void holdCommands(const QList<QMetaObject::Connection>& connections);
+
+    ConnectionPage& connectionPage() const { return *m_connectionPage; }
 
     KeyWidget* key(int keyId) const;
     // A named control of the window, or nullptr.
@@ -54,17 +55,6 @@ public:
     void setLabelPlacement(int row, float x, float y, float scale) override;
     void applyArrangement(const TArrangement& arrangement) override;
     void setProgress(double value) override;
-    void setDeviceList(const QStringList& entries, const QStringList& tooltips) override;
-    int deviceCount() const override;
-    QString deviceText(int index) const override;
-    void setDeviceIndex(int index) override;
-    int deviceIndex() const override;
-    QString commandText() const override;
-    bool receiveChecked() const override;
-    void appendLog(const QString& text) override;
-    void removeOldestLog(int count) override;
-    void clearLog() override;
-    void clearDebug() override;
 
 signals:
     // The window has been painted on screen for the first time.
@@ -79,8 +69,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void buildConnectionPage(QWidget* page);  // ConnectionPage.cpp
-    void buildProgramPage(QWidget* page);     // ProgramPage.cpp
+    void buildProgramPage(QWidget* page);  // ProgramPage.cpp
     void buildKeyRow(QWidget* row, int rowIndex);
     void connectKey(KeyWidget* key);
     // Remembers a control under its name, which it also gets as objectName.
@@ -98,12 +87,6 @@ private:
     std::array<KeyWidget*, 48> m_keys{};
     std::array<QLabel*, 4> m_labels{};
     QProgressBar* m_progress = nullptr;
-    QListWidget* m_devices = nullptr;
-    QPlainTextEdit* m_log = nullptr;
-    // Text blocks of each log entry, oldest first: an entry with line breaks spans several.
-    std::deque<int> m_logEntryBlocks;
-    QPlainTextEdit* m_debug = nullptr;
-    QLineEdit* m_command = nullptr;
-    QCheckBox* m_receive = nullptr;
+    ConnectionPage* m_connectionPage = nullptr;
     bool m_painted = false;
 };

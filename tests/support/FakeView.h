@@ -35,24 +35,6 @@ public:
 
     void setProgress(double value) override { progress.push_back(value); }
 
-    void setDeviceList(const QStringList& entries, const QStringList& tips) override {
-        devices = entries;
-        tooltips = tips;
-        deviceSel = -1;
-    }
-    int deviceCount() const override { return int(devices.size()); }
-    QString deviceText(int index) const override { return devices.value(index); }
-    void setDeviceIndex(int index) override {
-        deviceSel = index >= 0 && index < devices.size() ? index : -1;
-    }
-    int deviceIndex() const override { return deviceSel; }
-    QString commandText() const override { return command; }
-    bool receiveChecked() const override { return receive; }
-    void appendLog(const QString& text) override { log.append(text); }
-    void removeOldestLog(int count) override { log.erase(log.begin(), log.begin() + std::min<qsizetype>(count, log.size())); }
-    void clearLog() override { log.clear(); }
-    void clearDebug() override { ++debugClears; }
-
     struct Bounds {
         float x = 0, y = 0, w = 0, h = 0;
     };
@@ -74,10 +56,4 @@ public:
     TArrangement arrangement;  // the latest
     int arrangements = 0;
     std::vector<double> progress;
-    QStringList devices, tooltips;
-    int deviceSel = -1;
-    QString command;
-    bool receive = false;
-    QStringList log;
-    int debugClears = 0;
 };

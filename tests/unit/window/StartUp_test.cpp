@@ -23,8 +23,6 @@ TEST_F(Piano, StartUpSetsTheFieldsAndOpensOnTheProgramPage) {
     EXPECT_EQ(form.FPriButtonColor, 0u);
     EXPECT_FALSE(form.TimerTone->enabled());
     EXPECT_EQ(form.TimerTone->interval(), 200u);
-    EXPECT_FALSE(form.TimerReceive->enabled());
-    EXPECT_EQ(form.TimerReceive->interval(), 100u);
     // No serial port: the Program page. The debug memo and its splitter stay hidden.
     EXPECT_EQ(view.page, 1);
     EXPECT_EQ(view.visibility.value("mmDebug", true), false);

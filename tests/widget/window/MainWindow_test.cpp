@@ -121,23 +121,3 @@ TEST_F(PianoWindow, ClosingAsksTheControllerAndCloses) {
     EXPECT_FALSE(form.FDoReplayMusic);
     EXPECT_FALSE(window.isVisible());
 }
-
-TEST_F(PianoWindow, DeviceListAndLogShowWhatTheControllerSets) {
-    window.setDeviceList({"COM1", "COM34"}, {"ttyS0"});
-    EXPECT_EQ(window.deviceCount(), 2);
-    EXPECT_EQ(window.deviceText(1), "COM34");
-    EXPECT_EQ(window.deviceIndex(), -1);
-    window.setDeviceIndex(1);
-    EXPECT_EQ(window.deviceIndex(), 1);
-    window.setDeviceIndex(5);
-    EXPECT_EQ(window.deviceIndex(), -1);
-    window.appendLog("one");
-    window.appendLog("two");
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "one\ntwo");
-    window.clearLog();
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "");
-    window.findChild<QLineEdit*>("edCommand")->setText("AT");
-    EXPECT_EQ(window.commandText(), "AT");
-    window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
-    EXPECT_TRUE(window.receiveChecked());
-}

@@ -1,5 +1,6 @@
-// link_bench: figures of the device link, on the program's own window, controller and
-// platform (Qt's offscreen platform) with a real pseudo-terminal playing the device.
+// link_bench: figures of the device link, on the program's own window, controller, device
+// link and platform (Qt's offscreen platform) with a real pseudo-terminal playing the
+// device.
 //
 //   idle CPU      the program's CPU use over 10 s with Receive checked and a connected
 //                 port on which nothing arrives (the target is under 1 % of one core)
@@ -15,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,13 +37,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/DeviceLine.h"
-#include "app/MainForm.h"
-#include "app/ToneTransfer.h"
-#include "device/WinComportManager.h"
-#include "ui/ControllerWiring.h"
+#include "app/Piano.h"
+#include "app/devicelink/DeviceLink.h"
+#include "app/tones/Recorder.h"
+#include "device/DeviceLine.h"
+#include "device/PortRegistry.h"
+#include "device/SerialPortManager.h"
+#include "device/ToneTransfer.h"
+#include "ui/ConnectionPage.h"
 #include "ui/MainWindow.h"
-#include "ui/QtPlatform.h"
+#include "ui/PianoSession.h"
+#include "ui/QtClock.h"
 
 namespace {
 
@@ -101,25 +108,26 @@ int main(int argc, char** argv) {
         std::perror("openpty");
         return 1;
     }
-    const QString ports = home.path() + "/ports";
+    // The pty is the one port: the machine's own are hidden behind an empty sysfs.
+    qputenv("PIANO_SYSFS_ROOT", (home.path() + "/sys").toLocal8Bit());
+    const QString ports = PortRegistry::userPortsFolder();
     QDir().mkpath(ports);
     QFile::link(QString::fromLocal8Bit(name), ports + "/COM3");
 
-    // As the program starts: the manager with its hand-over, the window and controller.
-    QtPlatform platform;
-    TWinComportManager* manager =
-        TWinComportManager::Create(PortRegistry({home.path() + "/sys", "/dev", ports}));
-    wireSerialHandOver(*manager);
-    MainWindow window;
+    // As the program starts: the manager with its hand-over, the window, the piano and its
+    // device link.
     int rc = 0;
     {
-        TMainForm form(window, platform);
-        wireController(window, form);
-        form.FormCreate();
+        PianoSession session;
+        session.start();
+        MainWindow& window = session.window();
+        ConnectionPage& page = window.connectionPage();
+        SerialPortManager& manager = session.ports();
+        ToneList& toneList = session.piano().recorder().tones();
         window.show();
-        form.sbConnectClick();  // the first port is selected at start-up
-        window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
-        if (!manager->IsConnected() || !manager->OnReadString()) {
+        page.connectButton()->click();  // the first port is selected at start-up
+        page.receiveBox()->setChecked(true);
+        if (!manager.isConnected() || !manager.isReceiving()) {
             std::fprintf(stderr, "the window did not connect to the pty as COM3\n");
             return 1;
         }
@@ -141,8 +149,8 @@ int main(int argc, char** argv) {
         const double idleWall = (nowMs() - wall0) / 1000.0;
         const double idlePct = 100.0 * (cpuSeconds() - cpu0) / idleWall;
         std::printf("idle: %.3f %% of a core over %.1f s; read passes %llu, worker wake-ups %llu\n",
-                    idlePct, idleWall, (unsigned long long)manager->ReceiveThread().Passes(),
-                    (unsigned long long)manager->ReceiveThread().Wakeups());
+                    idlePct, idleWall, (unsigned long long)manager.readPasses(),
+                    (unsigned long long)manager.workerWakeups());
         // Where it went, thread by thread (the receive worker and the UI thread share the
         // program's name).
         const double tick = double(sysconf(_SC_CLK_TCK));
@@ -177,15 +185,16 @@ int main(int argc, char** argv) {
                 if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) (void)!read(master, buf, sizeof buf);
             }
         });
-        // The transfer of the Send button (its toast aside), the median of three runs.
+        // The Send button's transfer, the median of three runs. Its toast is up from the
+        // first run on, so the later ones only raise it again.
         auto sendMs = [&](int tones) {
-            form.FMusicTones->clear();
-            for (int i = 0; i < tones; ++i) form.FMusicTones->push_back({std::uint8_t(14 + i), 16});
+            toneList.clear();
+            for (int i = 0; i < tones; ++i) toneList.push_back({std::uint8_t(14 + i), 16});
             std::vector<double> runs;
             for (int r = 0; r < 3; ++r) {
                 QElapsedTimer t;
                 t.start();
-                form.SendTones();
+                sendButton->click();
                 runs.push_back(double(t.nsecsElapsed()) / 1e6);
             }
             std::sort(runs.begin(), runs.end());
@@ -196,9 +205,8 @@ int main(int argc, char** argv) {
             ToneList list(std::size_t(tones), Tone{14, 16});
             QElapsedTimer t;
             t.start();
-            ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, nullptr); },
-                         nullptr)
-                .SendTones(list);
+            auto sendLine = [&](const QString& line) { return DeviceLine::send(manager, line, {}); };
+            ToneTransfer(sendLine, nullptr).sendTones(list);
             return double(t.nsecsElapsed()) / 1e6;
         };
         const double transfer3 = sendMs(3), write3 = writingMs(3);
@@ -214,7 +222,7 @@ int main(int argc, char** argv) {
         // --- burst --------------------------------------------------------------------------
         // Numbered printable text: the log's text can be compared with what was sent, and
         // no stretch of it repeats.
-        form.sbClearAllClick();
+        page.clearButton()->click();
         QByteArray burst;
         burst.reserve(1 << 20);
         for (int k = 0; burst.size() < (1 << 20); ++k) burst += QByteArray::number(k).rightJustified(7, '0') + ',';
@@ -242,21 +250,18 @@ int main(int argc, char** argv) {
         shown.replace('\n', QByteArray());
         const int blocks = log->document()->blockCount();
         // Everything, or while the log was trimmed an unbroken tail of it.
-        const bool intact = blocks < TMainForm::LogLimit - TMainForm::LogTrimCount
+        const bool intact = blocks < DeviceLink::LogLimit - DeviceLink::LogTrimCount
                                 ? shown == burst
                                 : burst.endsWith(shown) && !shown.isEmpty();
         std::printf("burst: 1 MB in %.0f ms; the log holds %d entries (limit %d), %lld bytes: %s\n",
-                    burstMs, blocks, TMainForm::LogLimit, (long long)shown.size(),
+                    burstMs, blocks, DeviceLink::LogLimit, (long long)shown.size(),
                     intact ? "nothing lost" : "DATA LOST");
 
-        window.attach(nullptr);
-        form.FormDestroy();
+        session.shutDown();
         std::printf("idle_cpu_pct=%.3f log_delay_ms=%.3f transfer3_ms=%.1f transfer10_ms=%.1f\n",
                     idlePct, at(0.5), transfer3, transfer10);
         rc = intact ? 0 : 1;
     }
-    platform.shutDown();
-    manager->Free();
     close(slave);
     close(master);
     return rc;

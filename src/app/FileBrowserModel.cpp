@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "support/FileManager.h"
-#include "core/text/StringManager.h"
+#include "core/text/Fields.h"
 
 namespace {
 
@@ -76,11 +76,7 @@ void TFileBrowserModel::SetInSaveMode(bool value) {
 
 void TFileBrowserModel::SetValidExtensions(const QString& text) {
     FValidExtension = text;
-    T256Strings parts;
-    int count = 0;
-    StringManager->GetT256Strings(text, QStringLiteral(";"), count, parts, false);
-    FValidExtArray.clear();
-    for (int i = 0; i < count; ++i) FValidExtArray.append(parts[std::size_t(i)]);
+    FValidExtArray = Fields::split(text, QStringLiteral(";"));
     if (!FUseFilter) {
         FUseFilter = true;
         BuildFileList();

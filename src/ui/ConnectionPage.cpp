@@ -1,33 +1,41 @@
-// The "Connection" page: the device list with its toolbar above, a splitter, and the log
-// with the command line; the debug memo at the bottom is never shown.
+#include "ui/ConnectionPage.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/Icons.h"
-#include "ui/MainWindow.h"
-#include "ui/SplitterBar.h"
+#include "platform/Icons.h"
+#include "platform/SplitterBar.h"
 
 namespace {
 constexpr int kToolbarHeight = 48;
 constexpr int kSplitterMinimum = 20;
 
-QToolButton* SpeedButton(QWidget* parent, const QString& text, int imageIndex) {
+template <typename W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QToolButton* speedButton(QWidget* parent, const QString& text, int imageIndex) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setProperty("imageIndex", imageIndex);
     if (imageIndex >= 0) button->setIcon(ImageListIcon(imageIndex));
-    button->setToolButtonStyle(imageIndex >= 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+    button->setToolButtonStyle(imageIndex >= 0 ? Qt::ToolButtonTextBesideIcon
+                                               : Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     return button;
 }
 
-QWidget* Toolbar(QWidget* parent) {
+QWidget* toolbar(QWidget* parent) {
     auto* bar = new QWidget(parent);
     bar->setFixedHeight(kToolbarHeight);
     auto* row = new QHBoxLayout(bar);
@@ -36,47 +44,118 @@ QWidget* Toolbar(QWidget* parent) {
 }
 }  // namespace
 
-void MainWindow::buildConnectionPage(QWidget* page) {
+ConnectionPage::ConnectionPage(QWidget* page) : QObject(page) {
     // Top panel: Discover and Connect on the left, the list of serial ports below.
-    QWidget* top = named(new QWidget(page), QStringLiteral("loConnect"));
-    auto* topColumn = new QVBoxLayout(top);
+    m_devicePanel = named(new QWidget(page), "loConnect");
+    auto* topColumn = new QVBoxLayout(m_devicePanel);
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
-    QWidget* connectBar = named(Toolbar(top), QStringLiteral("tlbarConnect"));
+    QWidget* connectBar = named(toolbar(m_devicePanel), "tlbarConnect");
     auto* connectRow = static_cast<QHBoxLayout*>(connectBar->layout());
-    connectRow->addWidget(named(SpeedButton(connectBar, QStringLiteral("Discover"), 4), QStringLiteral("sbDiscover")));
-    connectRow->addWidget(named(SpeedButton(connectBar, QStringLiteral("Connect"), 6), QStringLiteral("sbConnect")));
+    m_discover = named(speedButton(connectBar, QStringLiteral("Discover"), 4), "sbDiscover");
+    connectRow->addWidget(m_discover);
+    m_connect = named(speedButton(connectBar, QStringLiteral("Connect"), 6), "sbConnect");
+    connectRow->addWidget(m_connect);
     connectRow->addStretch();
     topColumn->addWidget(connectBar);
-    m_devices = named(new QListWidget(top), QStringLiteral("lbxDevices"));
+    m_devices = named(new QListWidget(m_devicePanel), "lbxDevices");
     topColumn->addWidget(m_devices);
 
     // Log panel: Clear, Receive, the command line and Send; the log; the debug memo.
-    QWidget* log = named(new QWidget(page), QStringLiteral("loLog"));
-    auto* logColumn = new QVBoxLayout(log);
+    m_logPanel = named(new QWidget(page), "loLog");
+    auto* logColumn = new QVBoxLayout(m_logPanel);
     logColumn->setContentsMargins(0, 0, 0, 0);
     logColumn->setSpacing(0);
-    QWidget* logBar = named(Toolbar(log), QStringLiteral("tlbarLog"));
+    QWidget* logBar = named(toolbar(m_logPanel), "tlbarLog");
     auto* logRow = static_cast<QHBoxLayout*>(logBar->layout());
-    logRow->addWidget(named(SpeedButton(logBar, QStringLiteral("Clear"), -1), QStringLiteral("sbClearAll")));
-    m_receive = named(new QCheckBox(QStringLiteral("Receive"), logBar), QStringLiteral("ckbxReceiveLog"));
+    m_clear = named(speedButton(logBar, QStringLiteral("Clear"), -1), "sbClearAll");
+    logRow->addWidget(m_clear);
+    m_receive = named(new QCheckBox(QStringLiteral("Receive"), logBar), "ckbxReceiveLog");
     logRow->addWidget(m_receive);
-    m_command = named(new QLineEdit(logBar), QStringLiteral("edCommand"));
+    m_command = named(new QLineEdit(logBar), "edCommand");
     logRow->addWidget(m_command, 1);
-    logRow->addWidget(named(SpeedButton(logBar, QStringLiteral("Send"), 2), QStringLiteral("sbSendCommand")));
+    m_sendCommand = named(speedButton(logBar, QStringLiteral("Send"), 2), "sbSendCommand");
+    logRow->addWidget(m_sendCommand);
     logColumn->addWidget(logBar);
-    m_log = named(new QPlainTextEdit(log), QStringLiteral("mmLog"));
+    m_log = named(new QPlainTextEdit(m_logPanel), "mmLog");
     m_log->setReadOnly(true);
-    // The log is trimmed as it grows (TMainForm::LogLimit); an undo history would keep
+    // The log is trimmed as it grows (DeviceLink::LogLimit); an undo history would keep
     // everything ever shown.
     m_log->setUndoRedoEnabled(false);
     logColumn->addWidget(m_log, 1);
-    m_debug = named(new QPlainTextEdit(log), QStringLiteral("mmDebug"));
+    m_debug = named(new QPlainTextEdit(m_logPanel), "mmDebug");
     m_debug->setReadOnly(true);
-    auto* debugSplitter = named(new SplitterBar(m_log, m_debug, kSplitterMinimum, log), QStringLiteral("spltDbg"));
-    debugSplitter->setFixedHeight(4);
-    logColumn->addWidget(debugSplitter);
+    m_debugSplitter = named(new SplitterBar(m_log, m_debug, kSplitterMinimum, m_logPanel), "spltDbg");
+    m_debugSplitter->setFixedHeight(4);
+    logColumn->addWidget(m_debugSplitter);
     logColumn->addWidget(m_debug);
 
-    named(new SplitterBar(top, log, kSplitterMinimum, page), QStringLiteral("spltDevices"));
+    m_splitter = named(new SplitterBar(m_devicePanel, m_logPanel, kSplitterMinimum, page), "spltDevices");
 }
+
+// --- device list ----------------------------------------------------------------------------
+
+void ConnectionPage::setDeviceList(const QStringList& entries, const QStringList& tooltips) {
+    m_devices->clear();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto* item = new QListWidgetItem(entries[i], m_devices);
+        if (i < tooltips.size()) item->setToolTip(tooltips[i]);
+    }
+    m_devices->setCurrentRow(-1);
+}
+
+int ConnectionPage::deviceCount() const { return m_devices->count(); }
+
+QString ConnectionPage::deviceText(int index) const {
+    const QListWidgetItem* item = m_devices->item(index);
+    return item ? item->text() : QString();
+}
+
+void ConnectionPage::setDeviceIndex(int index) {
+    m_devices->setCurrentRow(index >= 0 && index < m_devices->count() ? index : -1);
+}
+
+int ConnectionPage::deviceIndex() const { return m_devices->currentRow(); }
+
+// --- command line and log -----------------------------------------------------------------
+
+QString ConnectionPage::commandText() const { return m_command->text(); }
+
+bool ConnectionPage::receiveChecked() const { return m_receive->isChecked(); }
+
+void ConnectionPage::appendLog(const QString& text) {
+    const QTextDocument* doc = m_log->document();
+    // An empty log already holds one (empty) block, which the first entry takes over.
+    const int before = m_logEntryBlocks.empty() ? 0 : doc->blockCount();
+    m_log->appendPlainText(text);
+    m_logEntryBlocks.push_back(doc->blockCount() - before);
+}
+
+void ConnectionPage::removeOldestLog(int count) {
+    int blocks = 0;
+    for (; count > 0 && !m_logEntryBlocks.empty(); --count) {
+        blocks += m_logEntryBlocks.front();
+        m_logEntryBlocks.pop_front();
+    }
+    if (blocks == 0) return;
+    if (m_logEntryBlocks.empty()) {
+        m_log->clear();
+        return;
+    }
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
+    cursor.removeSelectedText();
+}
+
+void ConnectionPage::clearLog() {
+    m_log->clear();
+    m_logEntryBlocks.clear();
+}
+
+void ConnectionPage::setDebugVisible(bool visible) {
+    m_debug->setVisible(visible);
+    m_debugSplitter->setVisible(visible);
+}
+
+void ConnectionPage::clearDebug() { m_debug->clear(); }

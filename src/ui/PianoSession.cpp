@@ -1,12 +1,10 @@
 #include "ui/PianoSession.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include "app/Piano.h"
 #include "audio/NotePlayer.h"
 #include "device/SerialPortManager.h"
 #include "ui/ConnectionPage.h"
+#include "ui/DeviceLinkWiring.h"
 #include "ui/MainWindow.h"
 #include "ui/PianoWiring.h"
 #include "ui/ProgramPage.h"
@@ -20,11 +18,7 @@ PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr
       m_ports(std::make_unique<SerialPortManager>()),
       m_window(std::make_unique<MainWindow>()),
       m_dialogs(std::make_unique<QtDialogs>(*m_clock)) {
-    // The serial port manager's receive worker hands its read steps to the UI thread as
-    // queued calls, never waited for, so the worker can always be stopped.
-    m_ports->setUiHandOver([](std::function<void()> step) {
-        QMetaObject::invokeMethod(qApp, std::move(step), Qt::QueuedConnection);
-    });
+    wireSerialHandOver(*m_ports);
     m_piano = std::make_unique<Piano>(*m_window, m_window->programPage(), m_window->connectionPage(),
                                       *m_clock, *m_dialogs, *m_resources,
                                       player ? std::move(player) : std::make_unique<NotePlayer>(),

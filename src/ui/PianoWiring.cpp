@@ -10,6 +10,7 @@
 #include "app/tones/Recorder.h"
 #include "core/keyboard/KeyDesign.h"
 #include "ui/ConnectionPage.h"
+#include "ui/DeviceLinkWiring.h"
 #include "ui/KeyWidget.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramPage.h"
@@ -49,5 +50,9 @@ PianoWiring::PianoWiring(MainWindow& window, Piano& piano) {
     QObject::connect(program.saveButton(), &QToolButton::clicked, context, [&files] { files.save(); });
 
     // The device link: the Connection page and the Program page's Send.
-    wireDeviceLink(window.connectionPage(), program.sendButton(), piano.deviceLink(), context);
+    m_deviceLink = wireDeviceLink(window.connectionPage(), program.sendButton(), piano.deviceLink());
+}
+
+PianoWiring::~PianoWiring() {
+    for (const QMetaObject::Connection& c : m_deviceLink) QObject::disconnect(c);
 }

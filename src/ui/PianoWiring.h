@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class MainWindow;
@@ -11,7 +12,11 @@ class Piano;
 class PianoWiring {
 public:
     PianoWiring(MainWindow& window, Piano& piano);
+    ~PianoWiring();
+    PianoWiring(const PianoWiring&) = delete;
+    PianoWiring& operator=(const PianoWiring&) = delete;
 
 private:
     QObject m_context;
+    QList<QMetaObject::Connection> m_deviceLink;
 };

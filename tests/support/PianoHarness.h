@@ -37,7 +37,7 @@ public:
 
     TempDir home;
     FakeClock clock;
-    FakeDialogs dialogs{clock};
+    FakeDialogs dialogs{&clock};
     FakeResources resources;
     FakePageView pages;
     FakeProgramView program;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tone-file reading rules written the slow, obvious way: lines split at LF, fields cut
-// with the program's text splitter (TStringManager), numbers checked character by
+// with the program's text splitter (core/text/Fields), numbers checked character by
 // character and converted by Qt. The fast byte scanner of the program must agree with it
 // on every input; unit tests and the fuzzer compare the two.
 #include <QByteArray>
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/tones/Tone.h"
-#include "core/text/StringManager.h"
+#include "core/text/Fields.h"
 
 namespace Reference {
 
@@ -65,25 +65,22 @@ inline void add(ToneList& tones, std::int32_t key, std::int32_t duration) {
 }
 
 // One line; false when an item failed. Every field of a data line is read, not only the
-// first 256 that GetT256Strings keeps.
+// first 256 that Fields::split keeps.
 inline bool parseLine(const QString& raw, ToneList& tones) {
-    QString line = raw;
-    StringManager->TrimLeadTailBlank(line);
+    const QString line = Fields::trimBlanks(raw);
     if (line.isEmpty() || line.startsWith(QLatin1String("//")) ||
         !line.startsWith(QLatin1String("MT,")))
         return true;
-    int pos = 1;
+    qsizetype pos = 0;
     QString field;
     bool first = true;
-    while (StringManager->GetNextField(line, QStringLiteral(","), pos, field, true)) {
+    while (Fields::next(line, QStringLiteral(","), pos, field)) {
         if (first) {
             first = false;  // "MT"
             continue;
         }
-        T256Strings parts;
-        int count = 0;
-        StringManager->GetT256Strings(field, QStringLiteral(":"), count, parts, false);
-        if (count < 2) continue;
+        const QStringList parts = Fields::split(field, QStringLiteral(":"));
+        if (parts.size() < 2) continue;
         std::int32_t key = 0, duration = 0;
         if (!readInt(parts[0], key) || !readInt(parts[1], duration)) return false;
         add(tones, key, duration);

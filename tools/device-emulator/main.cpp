@@ -32,7 +32,7 @@
 #include <cstring>
 #include <optional>
 
-#include "device/LineDecoder.h"
+#include "device-emulator/LineDecoder.h"
 #include "device/PortRegistry.h"
 
 namespace {

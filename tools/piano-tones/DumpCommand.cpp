@@ -45,7 +45,7 @@ int runDump(const std::vector<std::string>& args) {
     std::fflush(stdout);
 
     for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = ToAnsi(line);  // the file's own bytes again
+        const QByteArray bytes = toAnsi(line);  // the file's own bytes again
         std::fputs("bad line: ", stderr);
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
         std::fputc('\n', stderr);

@@ -7,10 +7,10 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "app/DeviceLine.h"
-#include "app/ToneTransfer.h"
-#include "device/WinComportManager.h"
 #include "core/text/AnsiText.h"
+#include "device/DeviceLine.h"
+#include "device/SerialPortManager.h"
+#include "device/ToneTransfer.h"
 
 const char* const SendHelp =
     "Usage: piano-tones send FILE... --port COM<n>|PATH\n"
@@ -53,7 +53,7 @@ int runSend(const std::vector<std::string>& args) {
 
     const LoadedTones loaded = loadToneFiles(files);
     for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = ToAnsi(line);
+        const QByteArray bytes = toAnsi(line);
         std::fputs("bad line: ", stderr);
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
         std::fputc('\n', stderr);
@@ -63,30 +63,28 @@ int runSend(const std::vector<std::string>& args) {
         return 1;
     }
 
-    TWinComportManager* manager = TWinComportManager::Create();
+    SerialPortManager ports;
     bool lost = false;
-    manager->SetOnPortLost([&lost](const QString&) { lost = true; });
+    ports.setPortLostHandler([&lost](const QString&) { lost = true; });
     const QString portText = QFile::decodeName(QByteArray::fromStdString(port));
     const auto number = PortRegistry::parseName(portText);
-    const bool opened = number ? manager->OpenCOMPort(*number) : manager->OpenDevice(portText);
+    const bool opened = number ? ports.openPort(*number) : ports.openDevice(portText);
     if (!opened) {
         std::fprintf(stderr, "piano-tones: cannot open %s%s\n", port.c_str(),
                      number ? " (see \"piano-tones ports\")" : "");
-        manager->Free();
         return 1;
     }
     // The settings of the Connection page's Connect.
-    (void)manager->SetupCOMPort(115200, 30, 30);
+    (void)DeviceLine::setUp(ports);
 
     auto sleep = [](std::uint32_t ms) { QThread::msleep(ms); };
     QElapsedTimer elapsed;
     elapsed.start();
-    ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, sleep); }, sleep)
-        .SendTones(loaded.tones);
+    ToneTransfer([&](const QString& line) { return DeviceLine::send(ports, line, sleep); }, sleep)
+        .sendTones(loaded.tones);
     const long long ms = elapsed.elapsed();
 
-    manager->CloseCOMPort();
-    manager->Free();
+    ports.closePort();
     if (lost) {
         std::fprintf(stderr, "piano-tones: %s went away during the transfer\n", port.c_str());
         return 1;

@@ -1,6 +1,6 @@
 #include "app/dialogs/FmxToastForm.h"
 
-#include "core/text/StringManager.h"
+#include "core/text/Fields.h"
 
 TFmxToastForm::TFmxToastForm(Platform& platform, ToastWindow& window)
     : Timer1(platform.createTimer([this] { Timer1Timer(); })),
@@ -13,11 +13,9 @@ TFmxToastForm::TFmxToastForm(Platform& platform, ToastWindow& window)
 }
 
 QString TFmxToastForm::LabelText(const QString& text) {
-    int count = 0;
-    T256Strings lines;
-    StringManager->GetT256Strings(text, QString(QChar(u'\r')), count, lines, false);
     QString label;
-    for (int i = 0; i < count; ++i) label += QStringLiteral("   ") + lines[std::size_t(i)];
+    for (const QString& line : Fields::split(text, QString(QChar(u'\r'))))
+        label += QStringLiteral("   ") + line;
     return label;
 }
 

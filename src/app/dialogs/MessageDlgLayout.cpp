@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/StringManager.h"
+#include "core/text/Fields.h"
 
 namespace {
 const QChar CR(u'\r');
@@ -17,13 +17,7 @@ QString ProtectEmptyLines(const QString& text) {
 }
 
 QStringList SplitMessageLines(const QString& text) {
-    int count = 0;
-    T256Strings fields;
-    StringManager->GetT256Strings(ProtectEmptyLines(text), QString(CR), count, fields, false);
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i) lines.append(fields[std::size_t(i)]);
-    return lines;
+    return Fields::split(ProtectEmptyLines(text), QString(CR));
 }
 
 int LongestLine(const QStringList& lines) {

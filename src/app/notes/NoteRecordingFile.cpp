@@ -14,7 +14,7 @@ const QString kResourceName = QStringLiteral("48_Notes");
 // The write goes to a temporary file that replaces the old one only when complete, so a
 // failed or interrupted write never leaves half a recording behind.
 QString writeNoteRecording(Resources& resources) {
-    const QString folder = PathText::WithTrailingDelimiter(resources.documentsFolder());
+    const QString folder = PathText::withTrailingDelimiter(resources.documentsFolder());
     auto folderExists = [&folder] { return QFileInfo(folder).isDir(); };
     if (!folderExists()) QDir().mkdir(folder);  // one level; the test below tells
     if (!folderExists()) return {};
@@ -22,7 +22,7 @@ QString writeNoteRecording(Resources& resources) {
     const QByteArray bytes = resources.readResource(kResourceName);
     if (bytes.isEmpty()) return {};
 
-    QSaveFile file(folder + PathText::WithExtension(kResourceName, QStringLiteral(".mp3")));
+    QSaveFile file(folder + PathText::withExtension(kResourceName, QStringLiteral(".mp3")));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning("The note recording could not be written to %s: %s",
                  qPrintable(file.fileName()), qPrintable(file.errorString()));

@@ -28,7 +28,7 @@ ToneFileCommands::ToneFileCommands(Dialogs& dialogs, NoteEngine& notes, Playback
     : m_dialogs(dialogs), m_notes(notes), m_playback(playback), m_recorder(recorder) {}
 
 void ToneFileCommands::start(const QString& documentsFolder) {
-    m_browserStart = PathText::WithTrailingDelimiter(documentsFolder) + QStringLiteral("fn");
+    m_browserStart = PathText::withTrailingDelimiter(documentsFolder) + QStringLiteral("fn");
 }
 
 void ToneFileCommands::load() {
@@ -69,7 +69,7 @@ void ToneFileCommands::saveTo(const QString& filePath) {
                              if (modalResult == kModalOk && !values.isEmpty() && !onlyBlanks(values[0]))
                                  m_songName = values[0];
                          });
-    const QString fileName = PathText::WithExtension(filePath, kToneExtension);
+    const QString fileName = PathText::withExtension(filePath, kToneExtension);
     if (saveFile(fileName)) m_dialogs.toast(QStringLiteral("File saved \"%1\"").arg(fileName), kToastMSec);
 }
 

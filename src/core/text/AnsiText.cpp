@@ -1,6 +1,6 @@
 #include "core/text/AnsiText.h"
 
-QByteArray ToAnsi(const QString& text) {
+QByteArray toAnsi(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -16,4 +16,4 @@ QByteArray ToAnsi(const QString& text) {
     return out;
 }
 
-QString FromAnsi(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QString fromAnsi(const QByteArray& bytes) { return QString::fromLatin1(bytes); }

@@ -6,5 +6,5 @@
 // The program's 8-bit ("ANSI") text is Latin-1: every byte is the code point of the same
 // value, so tone files and serial bytes pass unchanged. A character above U+00FF has no
 // byte and becomes "?".
-QByteArray ToAnsi(const QString& text);
-QString FromAnsi(const QByteArray& bytes);
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);

@@ -16,7 +16,7 @@
 
 #include "core/tones/ToneFile.h"
 #include "core/text/AnsiText.h"
-#include "core/text/Format.h"
+#include "core/text/MessageFormat.h"
 
 namespace ToneFile {
 namespace {
@@ -180,7 +180,7 @@ bool Parse_MusicToneLine(std::string_view line, ToneList& tones) {
 }
 
 bool Parse_MusicToneLine(const QString& line, ToneList& tones) {
-    const QByteArray bytes = ToAnsi(line);
+    const QByteArray bytes = toAnsi(line);
     return parseLine(bytes.constData(), bytes.constData() + bytes.size(), tones);
 }
 
@@ -271,21 +271,21 @@ LoadResult Load(const QString& path, ToneList& tones) {
 QString ProblemText(const QString& path, const LoadResult& result, int maxLines) {
     QStringList parts;
     if (result.status == LoadResult::Status::Failed) {
-        QString text = Format(QStringLiteral("Could not read \"%s\": %s."), {path, result.error});
+        QString text = formatMessage(QStringLiteral("Could not read \"%s\": %s."), {path, result.error});
         if (result.added > 0)
-            text += Format(QStringLiteral("\nThe %d tones read before the error were kept."),
+            text += formatMessage(QStringLiteral("\nThe %d tones read before the error were kept."),
                            {static_cast<long long>(result.added)});
         parts.append(text);
     }
     const qsizetype bad = result.badLines.size();
     if (bad > 0) {
-        QString text = bad == 1 ? Format(QStringLiteral("1 line of \"%s\" could not be read:"), {path})
-                                : Format(QStringLiteral("%d lines of \"%s\" could not be read:"),
+        QString text = bad == 1 ? formatMessage(QStringLiteral("1 line of \"%s\" could not be read:"), {path})
+                                : formatMessage(QStringLiteral("%d lines of \"%s\" could not be read:"),
                                          {static_cast<long long>(bad), path});
         const qsizetype shown = std::min<qsizetype>(bad, std::max(maxLines, 0));
         for (qsizetype i = 0; i < shown; ++i) text += u'\n' + result.badLines[i];
         if (bad > shown)
-            text += Format(QStringLiteral("\n... and %d more."), {static_cast<long long>(bad - shown)});
+            text += formatMessage(QStringLiteral("\n... and %d more."), {static_cast<long long>(bad - shown)});
         parts.append(text);
     }
     return parts.join(QStringLiteral("\n\n"));

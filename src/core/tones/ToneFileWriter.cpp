@@ -52,7 +52,7 @@ void TMusicToneWriter::Write_MusicToneHeader() { m_out.append(HeaderLines); }
 void TMusicToneWriter::Write_NameAndCount(const QString& songName) {
     // A line break inside the name would start a line of its own that a reader could
     // take for data; the name line stays one line.
-    QByteArray name = ToAnsi(songName);
+    QByteArray name = toAnsi(songName);
     name.replace('\r', ' ').replace('\n', ' ');
     m_out.append("// Name : ").append(name).append(LineEnd);
     m_out.append("// Tones : ").append(QByteArray::number(qulonglong(m_tones.size()))).append(LineEnd);
@@ -98,7 +98,7 @@ QByteArray FileText(const ToneList& tones, const QString& songName) {
 }
 
 QString MtfFileName(const QString& fileName) {
-    return PathText::WithExtension(fileName, QStringLiteral(".mtf"));
+    return PathText::withExtension(fileName, QStringLiteral(".mtf"));
 }
 
 SaveResult Save(const QString& fileName, const ToneList& tones, const QString& songName) {

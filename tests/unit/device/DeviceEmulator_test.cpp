@@ -6,8 +6,8 @@
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 
-#include "device/LineDecoder.h"
-#include "device/WinComportManager.h"
+#include "device-emulator/LineDecoder.h"
+#include "device/SerialPortManager.h"
 
 TEST(LineDecoder, NamesEveryKindOfLine) {
     const struct {
@@ -54,19 +54,18 @@ TEST(DeviceEmulator, RegistersItselfPrintsWhatArrivesAndAnswersCommands) {
     const QString ready = QString::fromLocal8Bit(emulator.readLine()).trimmed();
     EXPECT_TRUE(ready.startsWith("ready COM12 /dev/pts/")) << ready.toStdString();
 
-    TWinComportManager* m = TWinComportManager::Create(
-        PortRegistry({tmp.file("sys"), "/dev", tmp.file("ports")}));
-    QStringList ports;
-    m->EnumComPorts(ports);
-    EXPECT_EQ(ports, QStringList{"COM12"});
-    ASSERT_TRUE(m->OpenCOMPort(12));
-    m->SetupCOMPort(115200, 30, 200);
-    m->SendText(QByteArray("AT\r\n"));
-    EXPECT_EQ(m->ReadText(), QByteArray("OK\r\n\0", 5));
-    m->SendText(QByteArray("e\0\r\n", 4));
-    m->SendText(QByteArray::fromHex("66011a10000d0a"));
-    m->CloseCOMPort();
-    m->Free();
+    {
+        SerialPortManager ports(PortRegistry({tmp.file("sys"), "/dev", tmp.file("ports")}));
+        const QList<PortInfo> list = ports.listPorts();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(list[0].name, "COM12");
+        ASSERT_TRUE(ports.openPort(12));
+        ports.setUpLine(115200, 30, 200);
+        ports.sendText(QByteArray("AT\r\n"));
+        EXPECT_EQ(ports.readText(), QByteArray("OK\r\n\0", 5));
+        ports.sendText(QByteArray("e\0\r\n", 4));
+        ports.sendText(QByteArray::fromHex("66011a10000d0a"));
+    }
 
     QString out;
     for (int i = 0; i < 50 && out.count('\n') < 3; ++i) {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
-#include "support/PtyPair.h"
+#include "support/PtyPort.h"
 #include "support/QtPrint.h"
-#include "support/TempDir.h"
 #include "support/UiQueue.h"
 
-#include "device/WinComportManager.h"
+#include "device/DeviceLine.h"
+#include "device/SerialPortManager.h"
 
 // The receive worker against a real pty, with a queue standing in for the UI thread. The
 // waits here are upper bounds for a loaded machine, not speed targets.
@@ -16,34 +17,28 @@ namespace {
 class ReceptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pty.ok());
-        tmp.mkdir(QStringLiteral("ports"));
-        ASSERT_TRUE(pty.linkAs(tmp.file(QStringLiteral("ports")), 9));
-        manager = TWinComportManager::Create(PortRegistry(
-            {tmp.file(QStringLiteral("sys")), QStringLiteral("/dev"), tmp.file(QStringLiteral("ports"))}));
-        manager->SetUiHandOver(ui.handOver());
-        manager->SetOnPortLost([this](const QString& name) { lost << name; });
-    }
-    void TearDown() override {
-        if (manager) manager->Free();
+        ASSERT_TRUE(machine.ok());
+        manager->setUiHandOver(ui.handOver());
+        manager->setPortLostHandler([this](const QString& name) { lost << name; });
     }
 
     void connect() {
-        ASSERT_TRUE(manager->OpenCOMPort(9));
-        manager->SetupCOMPort(115200, 30, 30);
+        ASSERT_TRUE(manager->openPort(9));
+        DeviceLine::setUp(*manager);
     }
     void receive() {
-        manager->SetOnReadString([this](const QByteArray& s) { pieces << s; });
+        manager->setReadHandler([this](const QByteArray& s) { pieces << s; });
     }
     QByteArray received() const { return pieces.join(); }
-    std::uint64_t passes() { return manager->ReceiveThread().Passes(); }
+    std::uint64_t passes() { return manager->readPasses(); }
 
-    TempDir tmp;
-    PtyPair pty;
+    PtyPort machine{9};
+    PtyPair& pty = machine.device;
     UiQueue ui;
-    TWinComportManager* manager = nullptr;
     QByteArrayList pieces;
     QStringList lost;
+    std::unique_ptr<SerialPortManager> manager =
+        std::make_unique<SerialPortManager>(machine.registry());
 };
 
 }  // namespace
@@ -53,7 +48,7 @@ TEST_F(ReceptionTest, DeliversWhatArrivesOnTheUiThreadInPiecesOfAtMostEighty) {
     receive();
     const std::thread::id uiThread = std::this_thread::get_id();
     std::thread::id handlerThread;
-    manager->SetOnReadString([&](const QByteArray& s) {
+    manager->setReadHandler([&](const QByteArray& s) {
         handlerThread = std::this_thread::get_id();
         pieces << s;
     });
@@ -77,7 +72,7 @@ TEST_F(ReceptionTest, NothingIsReadWhileReceptionIsOffAndItIsDeliveredWhenSwitch
     receive();
     ASSERT_TRUE(ui.runUntil([&] { return received() == "early"; }));
 
-    manager->SetOnReadString(nullptr);
+    manager->setReadHandler(nullptr);
     pty.write("while off");
     ui.runFor(150);
     EXPECT_EQ(received(), "early");
@@ -92,7 +87,7 @@ TEST_F(ReceptionTest, ReceptionWorksBeforeAndAfterConnectingAndAcrossReconnects)
     connect();
     pty.write("a");
     ASSERT_TRUE(ui.runUntil([&] { return received() == "a"; }));
-    manager->CloseCOMPort();
+    manager->closePort();
     pty.write("b");
     ui.runFor(100);
     EXPECT_EQ(received(), "a");
@@ -103,10 +98,10 @@ TEST_F(ReceptionTest, ReceptionWorksBeforeAndAfterConnectingAndAcrossReconnects)
 TEST_F(ReceptionTest, AQuietPortCostsNoPasses) {
     connect();
     receive();
-    const auto wakeupsBefore = manager->ReceiveThread().Wakeups();
+    const auto wakeupsBefore = manager->workerWakeups();
     ui.runFor(300);
     EXPECT_EQ(passes(), 0u);
-    EXPECT_LE(manager->ReceiveThread().Wakeups() - wakeupsBefore, 1u);
+    EXPECT_LE(manager->workerWakeups() - wakeupsBefore, 1u);
     EXPECT_EQ(ui.pending(), 0u);
 }
 
@@ -115,19 +110,18 @@ TEST_F(ReceptionTest, AVanishingPortIsClosedAndReportedOnceWithReceptionOnOrOff)
         SCOPED_TRACE(receiving);
         PtyPair device;
         ASSERT_TRUE(device.ok());
-        QFile::remove(tmp.file(QStringLiteral("ports/COM9")));
-        ASSERT_TRUE(device.linkAs(tmp.file(QStringLiteral("ports")), 9));
+        machine.unregister(9);
+        ASSERT_TRUE(device.linkAs(machine.portsFolder(), 9));
         lost.clear();
-        ASSERT_TRUE(manager->OpenCOMPort(9));
-        manager->SetupCOMPort(115200, 30, 30);
+        connect();
         if (receiving)
             receive();
         else
-            manager->SetOnReadString(nullptr);
+            manager->setReadHandler(nullptr);
         device.write("last words");
         device.closeMaster();
         ASSERT_TRUE(ui.runUntil([&] { return !lost.isEmpty(); }));
-        EXPECT_FALSE(manager->IsConnected());
+        EXPECT_FALSE(manager->isConnected());
         const auto after = passes();
         ui.runFor(200);
         EXPECT_EQ(passes(), after);  // no spinning on the dead line
@@ -141,9 +135,7 @@ TEST_F(ReceptionTest, ShutDownDoesNotWaitForTheUiThread) {
     pty.write("pending");
     // A read step is handed over but the UI thread never runs it.
     ASSERT_TRUE(ui.waitPosted());
-    manager->Free();
-    manager = nullptr;
-    EXPECT_EQ(ComportManager, nullptr);
+    manager.reset();
     ui.runFor(50);  // the stale step finds the manager gone and does nothing
     EXPECT_TRUE(pieces.isEmpty());
 }
@@ -154,7 +146,7 @@ TEST_F(ReceptionTest, ASwitchedOffHandlerIsNotCalledByAStepAlreadyQueued) {
     pty.write("x");
     // Wait until the step is queued, then switch off before the UI thread runs it.
     ASSERT_TRUE(ui.waitPosted());
-    manager->SetOnReadString(nullptr);
+    manager->setReadHandler(nullptr);
     ui.runFor(100);
     EXPECT_TRUE(pieces.isEmpty());
 }

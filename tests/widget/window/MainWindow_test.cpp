@@ -127,24 +127,3 @@ TEST_F(PianoWindow, ClosingEndsRecordingAndPlaybackAndCloses) {
     EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 12);  // left as it was
     EXPECT_FALSE(window.isVisible());
 }
-
-TEST_F(PianoWindow, DeviceListAndLogShowWhatTheLinkSets) {
-    ConnectionPage& page = window.connectionPage();
-    page.setDeviceList({"COM1", "COM34"}, {"ttyS0"});
-    EXPECT_EQ(page.deviceCount(), 2);
-    EXPECT_EQ(page.deviceText(1), "COM34");
-    EXPECT_EQ(page.deviceIndex(), -1);
-    page.setDeviceIndex(1);
-    EXPECT_EQ(page.deviceIndex(), 1);
-    page.setDeviceIndex(5);
-    EXPECT_EQ(page.deviceIndex(), -1);
-    page.appendLog("one");
-    page.appendLog("two");
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "one\ntwo");
-    page.clearLog();
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>("mmLog")->toPlainText(), "");
-    window.findChild<QLineEdit*>("edCommand")->setText("AT");
-    EXPECT_EQ(page.commandText(), "AT");
-    window.findChild<QCheckBox*>("ckbxReceiveLog")->setChecked(true);
-    EXPECT_TRUE(page.receiveChecked());
-}

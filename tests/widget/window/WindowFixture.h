@@ -54,7 +54,7 @@ protected:
 
     TempDir home;
     FakeClock clock;
-    FakeDialogs dialogs{clock};
+    FakeDialogs dialogs{&clock};
     FakeResources resources;
     MainWindow window;
     SerialPortManager ports{PortRegistry({home.file("sys"), QStringLiteral("/dev"), home.file("ports")})};

@@ -1,9 +1,9 @@
-#include "core/text/Format.h"
+#include "core/text/MessageFormat.h"
 
 #include <vector>
 
-QString Format(const QString& format, std::initializer_list<FormatArg> args) {
-    const std::vector<FormatArg> argv(args);
+QString formatMessage(const QString& format, std::initializer_list<MessageArg> args) {
+    const std::vector<MessageArg> argv(args);
     std::size_t next = 0;
     QString out;
     out.reserve(format.size() + 16);

@@ -1,4 +1,4 @@
-#include "device/LineDecoder.h"
+#include "device-emulator/LineDecoder.h"
 
 std::vector<LineDecoder::Event> LineDecoder::feed(const QByteArray& bytes) {
     m_pending.append(bytes);

@@ -1,4 +1,4 @@
-#include "app/ToneTransfer.h"
+#include "device/ToneTransfer.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ constexpr std::uint8_t kToneLine = 0x66;
 constexpr std::uint8_t kEndLine[] = {0x67, 0x00};
 }  // namespace
 
-QString ToneTransfer::BytesToText(const std::uint8_t* bytes, int count) {
+QString ToneTransfer::bytesToText(const std::uint8_t* bytes, int count) {
     QString text;
     text.reserve(std::max(count, 0));
     for (int i = 0; i < count; ++i) {
@@ -22,7 +22,7 @@ QString ToneTransfer::BytesToText(const std::uint8_t* bytes, int count) {
     return text;
 }
 
-void ToneTransfer::SendToneChunk(const ToneList& tones, int first, int last, int& sentCount) {
+void ToneTransfer::sendToneChunk(const ToneList& tones, int first, int last, int& sentCount) {
     first = std::max(first, 0);
     last = std::min(last, int(tones.size()) - 1);
     while (first <= last) {
@@ -38,27 +38,27 @@ void ToneTransfer::SendToneChunk(const ToneList& tones, int first, int last, int
             ++sentCount;
         }
         m_buffer[i] = 0x00;
-        if (m_sendLine) m_sendLine(BytesToText(m_buffer.data(), 2 * n + 3));
+        if (m_sendLine) m_sendLine(bytesToText(m_buffer.data(), 2 * n + 3));
         first = end + 1;
     }
 }
 
-void ToneTransfer::SendTones(const ToneList& tones) {
+void ToneTransfer::sendTones(const ToneList& tones) {
     const int count = int(tones.size());
     for (int i = 0; i < 2; ++i) {
-        if (m_sendLine) m_sendLine(BytesToText(kStartLine, 2));
-        Pause();
+        if (m_sendLine) m_sendLine(bytesToText(kStartLine, 2));
+        pause();
     }
     int sentCount = 0;
     for (int c = 0; c < count / ChunkSize; ++c) {
-        SendToneChunk(tones, c * ChunkSize, c * ChunkSize + ChunkSize - 1, sentCount);
-        Pause();
+        sendToneChunk(tones, c * ChunkSize, c * ChunkSize + ChunkSize - 1, sentCount);
+        pause();
     }
     // The remainder; with a multiple of five there is none, but the pause still comes.
-    SendToneChunk(tones, sentCount, count - 1, sentCount);
-    Pause();
+    sendToneChunk(tones, sentCount, count - 1, sentCount);
+    pause();
     for (int i = 0; i < 2; ++i) {
-        if (m_sendLine) m_sendLine(BytesToText(kEndLine, 2));
-        Pause();
+        if (m_sendLine) m_sendLine(bytesToText(kEndLine, 2));
+        pause();
     }
 }

@@ -17,7 +17,7 @@
 //   end    67 00
 class ToneTransfer {
 public:
-    // Sends one line (SendLine of the Connection page); sleeps block the caller.
+    // Sends one line (DeviceLine::send over the port); sleeps block the caller.
     using LineSender = std::function<bool(const QString& line)>;
     using Sleeper = std::function<void(std::uint32_t ms)>;
 
@@ -29,21 +29,21 @@ public:
 
     // The whole sequence. With N tones it sends 4 + ceil(N / 5) lines and sleeps
     // (4 + N div 5 + 1) x PauseMSec besides the line sender's own pauses.
-    void SendTones(const ToneList& tones);
+    void sendTones(const ToneList& tones);
 
     // One tone line of the tones at positions first..last; adds one to sentCount per tone.
     // Nothing when last < first. Positions outside the list are not read, and a range of
     // more than five tones goes out as several lines, so every line stays one the device
     // can take.
-    void SendToneChunk(const ToneList& tones, int first, int last, int& sentCount);
+    void sendToneChunk(const ToneList& tones, int first, int last, int& sentCount);
 
     // One character per byte (U+0000..U+00FF), except that 0x0D becomes U+000C and 0x0A
     // becomes U+0009: the line end is made of those two bytes, and the device relies on
     // never meeting them inside a line. The replacement is not undone anywhere.
-    static QString BytesToText(const std::uint8_t* bytes, int count);
+    static QString bytesToText(const std::uint8_t* bytes, int count);
 
 private:
-    void Pause() {
+    void pause() {
         if (m_sleep) m_sleep(PauseMSec);
     }
 

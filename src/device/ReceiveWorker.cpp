@@ -1,13 +1,14 @@
-#include "device/SerialThread.h"
+#include "device/ReceiveWorker.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
-struct TSerialThread::Shared {
+struct ReceiveWorker::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     int fd = -1;
@@ -32,47 +33,51 @@ struct TSerialThread::Shared {
     }
 };
 
-TSerialThread::TSerialThread() : m_shared(std::make_shared<Shared>()) {
+ReceiveWorker::ReceiveWorker() : m_shared(std::make_shared<Shared>()) {
     m_shared->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // Without the eventfd the worker could not be woken out of poll(); that is a broken
     // system, not a situation to carry on in.
     if (m_shared->wakeFd < 0) std::abort();
-    m_thread = std::thread(&TSerialThread::Execute, m_shared);
+    m_thread = std::thread(&ReceiveWorker::run, m_shared);
 }
 
-TSerialThread::~TSerialThread() {
-    Terminate();
-    WaitFor();
+ReceiveWorker::~ReceiveWorker() {
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stop = true;
+        m_shared->wake();
+    }
+    if (m_thread.joinable()) m_thread.join();
     ::close(m_shared->wakeFd);
     // Steps still queued on the UI thread hold only a weak reference and find nothing.
     m_shared->step = nullptr;
 }
 
-void TSerialThread::SetOnThreadReadString(std::function<void()> step) {
+void ReceiveWorker::setReadStep(std::function<void()> step) {
     m_shared->step = std::move(step);
 }
 
-void TSerialThread::SetHandOver(UiHandOver handOver) {
+void ReceiveWorker::setHandOver(UiHandOver handOver) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->handOver = std::move(handOver);
     m_shared->wake();
 }
 
-void TSerialThread::Watch(int fd) {
+void ReceiveWorker::watch(int fd) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->fd = fd;
     ++m_shared->generation;
     m_shared->wake();
 }
 
-void TSerialThread::SetReceiving(bool receiving) {
+void ReceiveWorker::setReceiving(bool receiving) {
     std::lock_guard lock(m_shared->mutex);
     if (m_shared->receiving == receiving) return;
     m_shared->receiving = receiving;
     m_shared->wake();
 }
 
-void TSerialThread::Unwatch() {
+void ReceiveWorker::unwatch() {
     std::unique_lock lock(m_shared->mutex);
     m_shared->fd = -1;
     ++m_shared->generation;
@@ -80,20 +85,10 @@ void TSerialThread::Unwatch() {
     m_shared->changed.wait(lock, [&] { return !m_shared->polling; });
 }
 
-void TSerialThread::Terminate() {
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->stop = true;
-    m_shared->wake();
-}
+std::uint64_t ReceiveWorker::passes() const { return m_shared->passes.load(); }
+std::uint64_t ReceiveWorker::wakeups() const { return m_shared->wakeups.load(); }
 
-void TSerialThread::WaitFor() {
-    if (m_thread.joinable()) m_thread.join();
-}
-
-std::uint64_t TSerialThread::Passes() const { return m_shared->passes.load(); }
-std::uint64_t TSerialThread::Wakeups() const { return m_shared->wakeups.load(); }
-
-void TSerialThread::Execute(std::shared_ptr<Shared> s) {
+void ReceiveWorker::run(std::shared_ptr<Shared> s) {
     std::unique_lock lock(s->mutex);
     for (;;) {
         s->changed.wait(lock, [&] { return s->stop || (s->fd >= 0 && s->handOver && !s->pending); });

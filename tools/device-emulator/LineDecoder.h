@@ -9,7 +9,7 @@
 // four bytes 0D 0A 0A 0D, each a start line ("e" 00), a tone line ("f", the count n of
 // 1..5, n pairs of key byte and duration, 00), an end line ("g" 00) or anything else,
 // which is a command line typed on the Connection page. Used by the device emulator and by
-// tests that want to read a transfer back.
+// tests that read a transfer back (both link the line_decoder library).
 class LineDecoder {
 public:
     struct Event {

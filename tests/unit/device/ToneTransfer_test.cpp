@@ -2,26 +2,41 @@
 
 #include <numeric>
 
-#include "LinkFixture.h"
+#include "support/PtyPort.h"
 #include "support/QtPrint.h"
 
-#include "app/DeviceLine.h"
-#include "app/ToneTransfer.h"
-#include "device/LineDecoder.h"
+#include "device-emulator/LineDecoder.h"
+#include "device/DeviceLine.h"
+#include "device/SerialPortManager.h"
+#include "device/ToneTransfer.h"
 
 namespace {
 
 const QByteArray kEnd = QByteArray::fromHex("0d0a0a0d");
 
-class TransferTest : public LinkFixture {
+// The device protocol over the port manager; the machine's one port, COM3, is a pty on
+// whose other end the test reads what the device would get. Pauses are recorded, not
+// slept.
+class TransferTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(machine.ok()); }
+
+    void connect() {
+        ASSERT_TRUE(ports.openPort(3));
+        DeviceLine::setUp(ports);
+    }
     // The transfer as the Send button runs it: over the line sender, pauses recorded.
     void send(const ToneList& tones) {
         auto sleep = [this](std::uint32_t ms) { sleeps.push_back(ms); };
-        ToneTransfer([&](const QString& line) { return SendDeviceLine(manager, line, sleep); }, sleep)
-            .SendTones(tones);
+        ToneTransfer([&](const QString& line) { return DeviceLine::send(ports, line, sleep); }, sleep)
+            .sendTones(tones);
     }
     std::uint32_t slept() const { return std::accumulate(sleeps.begin(), sleeps.end(), 0u); }
+
+    PtyPort machine{3};
+    PtyPair& device = machine.device;
+    SerialPortManager ports{machine.registry()};
+    std::vector<std::uint32_t> sleeps;
 };
 
 // Recorded tones of these note indices, 16 counts each.
@@ -107,20 +122,20 @@ TEST_F(TransferTest, LineEndBytesInsideALineAreReplaced) {
 
 TEST(BytesToText, MapsEachByteToOneCharacterButCrAndLf) {
     const std::uint8_t bytes[] = {0x00, 0x0A, 0x0D, 0x0C, 0x09, 0x41, 0x80, 0xFF};
-    const QString text = ToneTransfer::BytesToText(bytes, 8);
+    const QString text = ToneTransfer::bytesToText(bytes, 8);
     ASSERT_EQ(text.size(), 8);
     const char16_t want[] = {0x00, 0x09, 0x0C, 0x0C, 0x09, 0x41, 0x80, 0xFF};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(text[i].unicode(), want[i]) << i;
-    EXPECT_EQ(ToneTransfer::BytesToText(bytes, 0), "");
+    EXPECT_EQ(ToneTransfer::bytesToText(bytes, 0), "");
 }
 
 TEST_F(TransferTest, ARangeOfMoreThanFiveTonesStillMakesLinesTheDeviceCanTake) {
     connect();
     int sent = 0;
-    ToneTransfer t([&](const QString& line) { return SendDeviceLine(manager, line, nullptr); }, nullptr);
-    t.SendToneChunk(ofLength(8), 0, 7, sent);
-    t.SendToneChunk(ofLength(8), 6, 20, sent);  // past the end of the list
-    t.SendToneChunk(ofLength(8), 4, 3, sent);   // empty range
+    ToneTransfer t([&](const QString& line) { return DeviceLine::send(ports, line, nullptr); }, nullptr);
+    t.sendToneChunk(ofLength(8), 0, 7, sent);
+    t.sendToneChunk(ofLength(8), 6, 20, sent);  // past the end of the list
+    t.sendToneChunk(ofLength(8), 4, 3, sent);   // empty range
     EXPECT_EQ(sent, 10);
     LineDecoder decoder;
     QStringList lines;
@@ -139,15 +154,15 @@ TEST_F(TransferTest, WithoutAPortNothingGoesOutButEveryPauseHappens) {
 TEST_F(TransferTest, ALineIsTheTextThenCrLfLfCr) {
     connect();
     auto sleep = [this](std::uint32_t ms) { sleeps.push_back(ms); };
-    EXPECT_TRUE(SendDeviceLine(manager, QStringLiteral("AT"), sleep));
+    EXPECT_TRUE(DeviceLine::send(ports, QStringLiteral("AT"), sleep));
     EXPECT_EQ(device.readAll(), QByteArray::fromHex("41540d0a0a0d"));
     EXPECT_EQ(sleeps, std::vector<std::uint32_t>{20});
 
-    EXPECT_FALSE(SendDeviceLine(manager, QString(), sleep));
+    EXPECT_FALSE(DeviceLine::send(ports, QString(), sleep));
     EXPECT_EQ(device.readAll(), QByteArray());
     EXPECT_EQ(sleeps.size(), 1u);  // no pause for an empty line
 
     // A character the 8-bit code page lacks goes out as its replacement "?".
-    EXPECT_TRUE(SendDeviceLine(manager, QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"), sleep));
+    EXPECT_TRUE(DeviceLine::send(ports, QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"), sleep));
     EXPECT_EQ(device.readAll(), QByteArray::fromHex("e93f0d0a0a0d"));
 }

@@ -1,0 +1,20 @@
+#include "device/DeviceLine.h"
+
+#include "core/text/AnsiText.h"
+#include "device/SerialPortManager.h"
+
+namespace DeviceLine {
+
+bool setUp(SerialPortManager& ports) {
+    return ports.setUpLine(BaudRate, WriteTimeoutMSec, ReadTimeoutMSec);
+}
+
+bool send(SerialPortManager& ports, const QString& text, const Sleep& sleep) {
+    if (text.isEmpty()) return false;
+    ports.sendText(toAnsi(text + QStringLiteral("\r\n")));
+    // The device needs the gap to take a line in before the next one starts.
+    if (sleep) sleep(PauseMSec);
+    return true;
+}
+
+}  // namespace DeviceLine

@@ -19,16 +19,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double msBetween(Clock::time_point a, Clock::time_point b) {
+double msBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 // The real player, with the moment of every play() noted.
 class OnsetPlayer : public MediaPlayer {
 public:
-    OnsetPlayer(std::unique_ptr<MediaPlayer> inner, std::vector<Clock::time_point>& onsets)
+    OnsetPlayer(std::unique_ptr<MediaPlayer> inner, std::vector<SteadyClock::time_point>& onsets)
         : m_inner(std::move(inner)), m_onsets(onsets) {}
     void setFileName(const QString& path) override {
         if (m_inner) m_inner->setFileName(path);
@@ -40,7 +40,7 @@ public:
     }
     // The note start reaches here whether or not a sound device plays it.
     void play() override {
-        m_onsets.push_back(Clock::now());
+        m_onsets.push_back(SteadyClock::now());
         if (m_inner) m_inner->play();
     }
     void stop() override {
@@ -52,7 +52,7 @@ public:
 
 private:
     std::unique_ptr<MediaPlayer> m_inner;
-    std::vector<Clock::time_point>& m_onsets;
+    std::vector<SteadyClock::time_point>& m_onsets;
 };
 
 class OnsetPlatform : public QtPlatform {
@@ -60,7 +60,7 @@ public:
     std::unique_ptr<MediaPlayer> createMediaPlayer() override {
         return std::make_unique<OnsetPlayer>(QtPlatform::createMediaPlayer(), onsets);
     }
-    std::vector<Clock::time_point> onsets;
+    std::vector<SteadyClock::time_point> onsets;
 };
 
 double median(std::vector<double> v) {
@@ -116,14 +116,14 @@ int main(int argc, char** argv) {
 
         platform.onsets.clear();
         form.Play_TMusicTones(form.FMusicTones.get());
-        const Clock::time_point end = Clock::now();
+        const SteadyClock::time_point end = SteadyClock::now();
 
         if (platform.onsets.size() != counts.size()) {
             std::fprintf(stderr, "expected %zu note starts, saw %zu\n", counts.size(),
                          platform.onsets.size());
             return 1;
         }
-        const Clock::time_point first = platform.onsets.front();
+        const SteadyClock::time_point first = platform.onsets.front();
         double ideal = 0;
         std::printf("tone key count ideal_ms actual_ms error_ms\n");
         for (std::size_t i = 0; i < counts.size(); ++i) {

@@ -40,8 +40,29 @@ private:
 
 }  // namespace
 
+// Every call goes through the platform's own (virtual) methods, so a platform that
+// overrides one is seen the same way through its clock.
+class QtPlatform::AsClock : public Clock {
+public:
+    explicit AsClock(QtPlatform& platform) : m_platform(platform) {}
+    std::uint32_t tickCount() override { return m_platform.tickCount(); }
+    void sleep(std::uint32_t ms) override { m_platform.sleep(ms); }
+    void processEvents() override { m_platform.processEvents(); }
+    void waitForEvents(std::uint32_t ms) override { m_platform.waitForEvents(ms); }
+    void post(std::function<void()> proc) override { m_platform.startUiTask(std::move(proc)); }
+    std::unique_ptr<Timer> createTimer(std::function<void()> onTimer) override {
+        return m_platform.createTimer(std::move(onTimer));
+    }
+
+private:
+    QtPlatform& m_platform;
+};
+
 QtPlatform::QtPlatform()
-    : m_alive(std::make_shared<std::atomic<bool>>(true)), m_context(new QObject) {
+    : m_alive(std::make_shared<std::atomic<bool>>(true)),
+      m_context(new QObject),
+      m_clock(std::make_unique<AsClock>(*this)),
+      m_dialogs(*m_clock) {
     // Pool tasks only wait for the UI thread, and a playback run holds one for its whole
     // length while each of its notes needs another: the default of one thread per core
     // would starve note starts on a small machine.
@@ -82,6 +103,8 @@ std::unique_ptr<Timer> QtPlatform::createTimer(std::function<void()> onTimer) {
     return std::make_unique<QtTimer>(std::move(onTimer));
 }
 
+Clock& QtPlatform::clock() { return *m_clock; }
+
 void QtPlatform::shutDown() {
     m_alive->store(false);
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -92,4 +115,26 @@ QString QtPlatform::documentsFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/Documents");
     return QDir::cleanPath(folder);
+}
+
+void QtPlatform::showMessage(const QString& text) { m_dialogs.showMessage(text); }
+
+void QtPlatform::showConfirmDialog(const QString& text, TNotifyProc onOk, TNotifyProc onCancel) {
+    m_dialogs.showConfirmDialog(text, std::move(onOk), std::move(onCancel));
+}
+
+void QtPlatform::toast(const QString& text, int displayMSec) { m_dialogs.toast(text, displayMSec); }
+
+bool QtPlatform::showFileBrowser(const QString& path, const QString& title, TFolderFile mode,
+                                 TSetStringProc callback, const QStringList& extensions,
+                                 bool saveMode) {
+    const BrowseMode browseMode = mode == TFolderFile::ffFile ? BrowseMode::File : BrowseMode::Folder;
+    return m_dialogs.showFileBrowser(path, title, browseMode, std::move(callback), extensions,
+                                     saveMode);
+}
+
+void QtPlatform::inputQuery(const QString& caption, const QStringList& prompts,
+                            const QStringList& defaults,
+                            std::function<void(int modalResult, const QStringList& values)> onClose) {
+    m_dialogs.inputQuery(caption, prompts, defaults, std::move(onClose));
 }

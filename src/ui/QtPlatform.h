@@ -5,13 +5,12 @@
 #include <memory>
 
 #include "app/Platform.h"
-
-class QtToastWindow;
-class TFmxToastForm;
+#include "app/ports/Clock.h"
+#include "ui/QtDialogs.h"
 
 // The Platform on Qt: the tick, sleeping, the event loop, the global thread pool with a
-// blocking hand-over to the UI thread, Qt timers, and (in their own files) the dialogs,
-// the toast and the audio player.
+// blocking hand-over to the UI thread, Qt timers, and (in their own files) the audio
+// player. The dialogs are passed on to a QtDialogs that runs on this platform's clock.
 class QtPlatform : public Platform {
 public:
     QtPlatform();
@@ -46,13 +45,15 @@ public:
     // controller goes away; the destructor calls it too.
     void shutDown();
 
-    // The toast window and its logic once a toast has been shown, else null.
-    QtToastWindow* toastWindow() const;
-    const TFmxToastForm* toastForm() const;
+    // This platform's tick, sleep, event loop, timers and hand-over (as post) seen as a
+    // Clock, for the parts that take one.
+    Clock& clock();
 
 private:
+    class AsClock;
+
     std::shared_ptr<std::atomic<bool>> m_alive;
     QObject* m_context;
-    struct ToastHost;
-    std::shared_ptr<ToastHost> m_toast;  // made on first use, lives to the end of the run
+    std::unique_ptr<AsClock> m_clock;
+    QtDialogs m_dialogs;
 };

@@ -1,4 +1,4 @@
-#include "app/dialogs/MessageDlgLayout.h"
+#include "app/dialogs/ConfirmLayout.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ namespace {
 const QChar CR(u'\r');
 }  // namespace
 
-QString ProtectEmptyLines(const QString& text) {
+QString protectEmptyLines(const QString& text) {
     QString out = text;
     // QString::replace scans left to right and resumes after each replacement, so three
     // CRs give one protected line and four give two.
@@ -16,35 +16,35 @@ QString ProtectEmptyLines(const QString& text) {
     return out;
 }
 
-QStringList SplitMessageLines(const QString& text) {
+QStringList splitMessageLines(const QString& text) {
     int count = 0;
     T256Strings fields;
-    StringManager->GetT256Strings(ProtectEmptyLines(text), QString(CR), count, fields, false);
+    StringManager->GetT256Strings(protectEmptyLines(text), QString(CR), count, fields, false);
     QStringList lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) lines.append(fields[std::size_t(i)]);
     return lines;
 }
 
-int LongestLine(const QStringList& lines) {
+int longestLine(const QStringList& lines) {
     int best = -1;
     for (int i = 0; i < lines.size(); ++i)
         if (best < 0 || lines[i].size() > lines[best].size()) best = i;
     return best;
 }
 
-TMessageDlgLayout LayoutMessageDlg(const QString& text, double fixedHeight, int windowWidth,
-                                   int windowHeight, const TMeasureText& measure) {
-    TMessageDlgLayout layout;
-    layout.Lines = SplitMessageLines(text);
-    const int longest = LongestLine(layout.Lines);
+ConfirmLayout layoutConfirm(const QString& text, double fixedHeight, int windowWidth,
+                            int windowHeight, const MeasureText& measure) {
+    ConfirmLayout layout;
+    layout.lines = splitMessageLines(text);
+    const int longest = longestLine(layout.lines);
     if (longest < 0) return layout;
 
-    const TTextSize size = measure ? measure(layout.Lines[longest]) : TTextSize{};
-    const double th = size.Height;
-    const double tw = size.Width;
+    const TextSize size = measure ? measure(layout.lines[longest]) : TextSize{};
+    const double th = size.height;
+    const double tw = size.width;
 
-    double h = fixedHeight + th * double(layout.Lines.size() + 2);
+    double h = fixedHeight + th * double(layout.lines.size() + 2);
     if (h > windowHeight) h = windowHeight;
     if (h < fixedHeight + th) h = fixedHeight + th;
 
@@ -52,9 +52,9 @@ TMessageDlgLayout LayoutMessageDlg(const QString& text, double fixedHeight, int 
     if (w > windowWidth) w = windowWidth;
     if (w < 200) w = 200;
 
-    layout.Resize = true;
-    layout.PanelHeight = h;
+    layout.resize = true;
+    layout.panelHeight = h;
     // nearbyint in the default rounding mode: a half goes to the even neighbour.
-    layout.WindowWidth = int(std::nearbyint(w));
+    layout.windowWidth = int(std::nearbyint(w));
     return layout;
 }

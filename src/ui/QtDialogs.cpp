@@ -1,21 +1,92 @@
-// The platform's own small modal dialogs: the message box and the input query.
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
-#include "ui/QtPlatform.h"
+#include "app/dialogs/Toast.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/FileBrowserDialog.h"
+#include "ui/dialogs/ToastWindow.h"
 
-void QtPlatform::showMessage(const QString& text) {
+namespace {
+// After a modal dialog has closed, the window system gets this long to take it away
+// before the caller goes on.
+constexpr std::uint32_t ClosedDialogPauseMSec = 50;
+}  // namespace
+
+struct QtDialogs::ToastHost {
+    explicit ToastHost(Clock& clock) : toast(clock, window) {}
+    ToastWindow window;
+    Toast toast;
+};
+
+QtDialogs::QtDialogs(Clock& clock)
+    : m_clock(clock), m_toast(std::make_shared<std::unique_ptr<ToastHost>>()) {}
+
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
-void QtPlatform::inputQuery(const QString& caption, const QStringList& prompts,
-                            const QStringList& defaults,
-                            std::function<void(int modalResult, const QStringList& values)> onClose) {
+void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCancel) {
+    auto dialog = std::make_unique<ConfirmDialog>();
+    dialog->setQuestion(text);
+    dialog->setOnOk(std::move(onOk));
+    dialog->setOnCancel(std::move(onCancel));
+    // Centred on the desktop, as the question belongs to no place in particular.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
+    dialog->exec();
+    m_clock.sleep(ClosedDialogPauseMSec);
+}
+
+void QtDialogs::toast(const QString& text, int displayMSec) {
+    // From any thread: the showing is posted to the UI thread. The window is made there
+    // the first time, once for the run (widgets need the application object).
+    m_clock.post([slot = std::weak_ptr(m_toast), &clock = m_clock, text, displayMSec] {
+        const auto host = slot.lock();
+        if (!host) return;
+        if (!*host && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            *host = std::make_unique<ToastHost>(clock);
+        if (*host) (*host)->toast.show(text, displayMSec);
+    });
+}
+
+bool QtDialogs::showFileBrowser(const QString& path, const QString& title, BrowseMode mode,
+                                PathChosen onChosen, const QStringList& extensions,
+                                bool saveMode) {
+    // File mode opens the path's folder and preselects the file; folder mode opens the
+    // folder path.
+    QString validExtensions;
+    for (const QString& e : extensions) validExtensions += e + u';';
+    auto dialog = std::make_unique<FileBrowserDialog>(nullptr, validExtensions);
+    dialog->setSaveMode(saveMode);
+    dialog->setTitle(title);
+    dialog->setValidExtensions(validExtensions);
+    dialog->setMode(mode);
+    if (mode == BrowseMode::File)
+        dialog->setStartFile(path);
+    else
+        dialog->setCurrentFolder(path);
+    dialog->setOnChosen(std::move(onChosen));
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    m_clock.sleep(ClosedDialogPauseMSec);
+    return ok;
+}
+
+void QtDialogs::inputQuery(const QString& caption, const QStringList& prompts,
+                           const QStringList& defaults, QueryClosed onClose) {
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("inputQuery"));
     dialog.setWindowTitle(caption);

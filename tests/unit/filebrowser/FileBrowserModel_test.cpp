@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "app/FileBrowserModel.h"
+#include "app/filebrowser/FileBrowserModel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         dir.write("Songs/inner.mtf", "");
     }
     QString root() const { return dir.path() + '/'; }
-    QList<TBrowserRoot> roots() const {
+    QList<BrowserRoot> roots() const {
         return {{"/", "/"},
                 {"Shared Document", dir.path()},
                 {"Songs", dir.file("Songs")},
@@ -37,102 +37,102 @@ protected:
 };
 
 TEST_F(Browser, OpensTheDefaultRootInOpenModeWithTheFilterOn) {
-    TFileBrowserModel b(".mtf;", roots());
-    EXPECT_EQ(b.DefaultRootIndex(), 1);
-    EXPECT_EQ(b.RootIndex(), 1);
-    EXPECT_EQ(b.ActBrowserPath(), root());
-    EXPECT_EQ(b.History(), QStringList{root()});
-    EXPECT_EQ(b.Caption(), "Open Dialog");
-    EXPECT_EQ(b.Title(), "Load");
-    EXPECT_TRUE(b.FileChecksShown());
-    EXPECT_FALSE(b.NameEditVisible());
-    EXPECT_EQ(b.NameText(), "NewFolderFile");
+    FileBrowserModel b(".mtf;", roots());
+    EXPECT_EQ(b.defaultRootIndex(), 1);
+    EXPECT_EQ(b.rootIndex(), 1);
+    EXPECT_EQ(b.currentFolder(), root());
+    EXPECT_EQ(b.history(), QStringList{root()});
+    EXPECT_EQ(b.caption(), "Open Dialog");
+    EXPECT_EQ(b.title(), "Load");
+    EXPECT_TRUE(b.fileChecksShown());
+    EXPECT_FALSE(b.nameEditVisible());
+    EXPECT_EQ(b.nameText(), "NewFolderFile");
 
-    EXPECT_EQ(b.ValidExtensions(), ".mtf;");
-    EXPECT_EQ(b.ValidExtArray(), QStringList{".mtf"});
-    EXPECT_TRUE(b.UseFilter());
-    EXPECT_EQ(b.Folders(), (QStringList{".", "..", "Songs", "x.mtf"}));
-    EXPECT_EQ(b.Files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf"}));
+    EXPECT_EQ(b.validExtensions(), ".mtf;");
+    EXPECT_EQ(b.extensionList(), QStringList{".mtf"});
+    EXPECT_TRUE(b.useFilter());
+    EXPECT_EQ(b.folders(), (QStringList{".", "..", "Songs", "x.mtf"}));
+    EXPECT_EQ(b.files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf"}));
 
-    b.SetUseFilter(false);
-    EXPECT_EQ(b.Files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf", "d.txt", "e.mtf.bak", "noext"}));
-    b.SetUseFilter(true);
-    EXPECT_EQ(b.Files().size(), 4);
+    b.setUseFilter(false);
+    EXPECT_EQ(b.files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf", "d.txt", "e.mtf.bak", "noext"}));
+    b.setUseFilter(true);
+    EXPECT_EQ(b.files().size(), 4);
 
     // Several extensions, empty entries vanish; no extensions at all let everything pass.
-    b.SetValidExtensions(";.TXT;;.bak;");
-    EXPECT_EQ(b.ValidExtArray(), (QStringList{".TXT", ".bak"}));
-    b.SetUseFilter(false);
-    b.SetUseFilter(true);
-    EXPECT_EQ(b.Files(), (QStringList{"d.txt", "e.mtf.bak"}));
-    TFileBrowserModel all("", roots());
-    EXPECT_TRUE(all.UseFilter());
-    EXPECT_EQ(all.Files().size(), 7);
+    b.setValidExtensions(";.TXT;;.bak;");
+    EXPECT_EQ(b.extensionList(), (QStringList{".TXT", ".bak"}));
+    b.setUseFilter(false);
+    b.setUseFilter(true);
+    EXPECT_EQ(b.files(), (QStringList{"d.txt", "e.mtf.bak"}));
+    FileBrowserModel all("", roots());
+    EXPECT_TRUE(all.useFilter());
+    EXPECT_EQ(all.files().size(), 7);
 }
 
 TEST_F(Browser, SaveModeShowsTheNameEditAndNoChecks) {
-    TFileBrowserModel b(".mtf;", roots());
-    b.SetInSaveMode(true);
-    EXPECT_EQ(b.Caption(), "Save Dialog");
-    EXPECT_EQ(b.Title(), "Save");
-    EXPECT_TRUE(b.NameEditVisible());
-    EXPECT_FALSE(b.FileChecksShown());
-    b.SetSelectFolderFileMode(TFolderFile::ffFolder);
-    EXPECT_FALSE(b.FileToolsEnabled());
+    FileBrowserModel b(".mtf;", roots());
+    b.setSaveMode(true);
+    EXPECT_EQ(b.caption(), "Save Dialog");
+    EXPECT_EQ(b.title(), "Save");
+    EXPECT_TRUE(b.nameEditVisible());
+    EXPECT_FALSE(b.fileChecksShown());
+    b.setMode(BrowseMode::Folder);
+    EXPECT_FALSE(b.fileToolsEnabled());
 }
 
 TEST_F(Browser, NavigatesByFolderItemsParentAndRoots) {
-    TFileBrowserModel b(".mtf;", roots());
-    b.FolderClicked(".");
-    EXPECT_EQ(b.ActBrowserPath(), root());
-    b.FolderClicked("Songs");
-    EXPECT_EQ(b.ActBrowserPath(), root() + "Songs/");
-    EXPECT_EQ(b.Files(), QStringList{"inner.mtf"});
-    b.FolderClicked("..");
-    EXPECT_EQ(b.ActBrowserPath(), root());
-    b.FolderClicked("nothing-here");
-    EXPECT_EQ(b.ActBrowserPath(), root());
+    FileBrowserModel b(".mtf;", roots());
+    b.clickFolder(".");
+    EXPECT_EQ(b.currentFolder(), root());
+    b.clickFolder("Songs");
+    EXPECT_EQ(b.currentFolder(), root() + "Songs/");
+    EXPECT_EQ(b.files(), QStringList{"inner.mtf"});
+    b.clickFolder("..");
+    EXPECT_EQ(b.currentFolder(), root());
+    b.clickFolder("nothing-here");
+    EXPECT_EQ(b.currentFolder(), root());
 
-    b.SelectRoot(3);  // its folder is missing: the browser stays
-    EXPECT_EQ(b.ActBrowserPath(), root());
-    b.SelectRoot(2);
-    EXPECT_EQ(b.ActBrowserPath(), root() + "Songs/");
-    b.SelectRoot(0);
-    EXPECT_EQ(b.ActBrowserPath(), "/");
-    b.GoParent();
-    EXPECT_EQ(b.ActBrowserPath(), "/");
-    b.FolderClicked("..");
-    EXPECT_EQ(b.ActBrowserPath(), "/");
+    b.selectRoot(3);  // its folder is missing: the browser stays
+    EXPECT_EQ(b.currentFolder(), root());
+    b.selectRoot(2);
+    EXPECT_EQ(b.currentFolder(), root() + "Songs/");
+    b.selectRoot(0);
+    EXPECT_EQ(b.currentFolder(), "/");
+    b.goUp();
+    EXPECT_EQ(b.currentFolder(), "/");
+    b.clickFolder("..");
+    EXPECT_EQ(b.currentFolder(), "/");
 
-    b.SetActBrowserPath(dir.file("Songs"));  // the delimiter is added
-    EXPECT_EQ(b.ActBrowserPath(), root() + "Songs/");
-    b.GoParent();
-    EXPECT_EQ(b.ActBrowserPath(), root());
-    b.SetActBrowserPath("");
-    EXPECT_EQ(b.ActBrowserPath(), root());
+    b.setCurrentFolder(dir.file("Songs"));  // the delimiter is added
+    EXPECT_EQ(b.currentFolder(), root() + "Songs/");
+    b.goUp();
+    EXPECT_EQ(b.currentFolder(), root());
+    b.setCurrentFolder("");
+    EXPECT_EQ(b.currentFolder(), root());
 }
 
 TEST_F(Browser, HistoryKeepsTenNewestWithoutDuplicates) {
-    TFileBrowserModel b("", roots());
+    FileBrowserModel b("", roots());
     QStringList visited{root()};
     for (int i = 1; i <= 10; ++i) {
         const QString p = dir.mkdir(QStringLiteral("f%1").arg(i)) + '/';
-        b.SetActBrowserPath(p);
+        b.setCurrentFolder(p);
         visited.prepend(p);
     }
-    EXPECT_EQ(b.History(), visited.mid(0, 10));  // the first folder fell out
-    EXPECT_EQ(b.HistoryIndex(), 0);
+    EXPECT_EQ(b.history(), visited.mid(0, 10));  // the first folder fell out
+    EXPECT_EQ(b.historyIndex(), 0);
 
-    b.SelectHistory(4);
-    EXPECT_EQ(b.ActBrowserPath(), visited[4]);
-    EXPECT_EQ(b.History(), visited.mid(0, 10));  // a known folder does not move
-    EXPECT_EQ(b.HistoryIndex(), 4);
+    b.selectHistory(4);
+    EXPECT_EQ(b.currentFolder(), visited[4]);
+    EXPECT_EQ(b.history(), visited.mid(0, 10));  // a known folder does not move
+    EXPECT_EQ(b.historyIndex(), 4);
 
     // Letter case does not make a folder new.
     dir.mkdir("F3");
-    b.SetActBrowserPath(dir.file("F3"));
-    EXPECT_EQ(b.ActBrowserPath(), root() + "F3/");
-    EXPECT_EQ(b.History(), visited.mid(0, 10));
+    b.setCurrentFolder(dir.file("F3"));
+    EXPECT_EQ(b.currentFolder(), root() + "F3/");
+    EXPECT_EQ(b.history(), visited.mid(0, 10));
 }
 
 TEST(BrowserHistory, LongEntriesShowTheTwentyCharactersBeforeTheLast) {
@@ -142,89 +142,93 @@ TEST(BrowserHistory, LongEntriesShowTheTwentyCharactersBeforeTheLast) {
         {"/1234567890123456789/", "~/1234567890123456789"},  // 21
         {"/home/user/Documents/songs/", "~user/Documents/songs"},  // 27: characters 7 to 26
     };
-    for (const auto& [entry, item] : cases) EXPECT_EQ(TFileBrowserModel::HistoryItem(entry), item) << entry.toStdString();
+    for (const auto& [entry, item] : cases) EXPECT_EQ(FileBrowserModel::historyItem(entry), item) << entry.toStdString();
 }
 
 TEST_F(Browser, StartFileIsPreselectedWhenListed) {
-    TFileBrowserModel b(".mtf;", {});
-    b.SetInSaveMode(true);
-    b.SetActFullFileName(dir.file("Songs/inner.mtf"));
-    EXPECT_EQ(b.ActBrowserPath(), root() + "Songs/");
-    EXPECT_EQ(b.ActFullFileName(), dir.file("Songs/inner.mtf"));
-    EXPECT_EQ(b.HighlightedFile(), 0);
-    EXPECT_EQ(b.NameText(), "inner");
+    FileBrowserModel b(".mtf;", {});
+    b.setSaveMode(true);
+    b.setStartFile(dir.file("Songs/inner.mtf"));
+    EXPECT_EQ(b.currentFolder(), root() + "Songs/");
+    EXPECT_EQ(b.startFile(), dir.file("Songs/inner.mtf"));
+    EXPECT_EQ(b.highlightedFile(), 0);
+    EXPECT_EQ(b.nameText(), "inner");
 
-    TFileBrowserModel missing(".mtf;", {});
-    missing.SetActFullFileName(dir.file("fn"));
-    EXPECT_EQ(missing.ActBrowserPath(), root());
-    EXPECT_EQ(missing.ActFullFileName(), "");
-    EXPECT_EQ(missing.HighlightedFile(), -1);
-    EXPECT_EQ(missing.NameText(), "NewFolderFile");
+    FileBrowserModel missing(".mtf;", {});
+    missing.setStartFile(dir.file("fn"));
+    EXPECT_EQ(missing.currentFolder(), root());
+    EXPECT_EQ(missing.startFile(), "");
+    EXPECT_EQ(missing.highlightedFile(), -1);
+    EXPECT_EQ(missing.nameText(), "NewFolderFile");
 
-    TFileBrowserModel filtered(".mtf;", {});
-    filtered.SetActFullFileName(dir.file("d.txt"));
-    EXPECT_EQ(filtered.ActFullFileName(), dir.file("d.txt"));
-    EXPECT_EQ(filtered.HighlightedFile(), -1);
-    EXPECT_EQ(filtered.NameText(), "NewFolderFile");
+    FileBrowserModel filtered(".mtf;", {});
+    filtered.setStartFile(dir.file("d.txt"));
+    EXPECT_EQ(filtered.startFile(), dir.file("d.txt"));
+    EXPECT_EQ(filtered.highlightedFile(), -1);
+    EXPECT_EQ(filtered.nameText(), "NewFolderFile");
 
-    TFileBrowserModel nowhere(".mtf;", {});
-    nowhere.SetActFullFileName(dir.file("gone/x.mtf"));
-    EXPECT_EQ(nowhere.ActBrowserPath(), "");
+    FileBrowserModel nowhere(".mtf;", {});
+    nowhere.setStartFile(dir.file("gone/x.mtf"));
+    EXPECT_EQ(nowhere.currentFolder(), "");
 }
 
 TEST_F(Browser, ResultTextForEveryModeAndChoice) {
     const QTime now(12, 30, 5);
-    TFileBrowserModel open(".mtf;", roots());
-    ASSERT_EQ(open.Files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf"}));
-    EXPECT_EQ(open.ResultText(now), "");
-    open.SetFileChecked(0, true);
-    open.SetFileChecked(2, true);
-    open.SetFileChecked(3, true);
-    open.FileClicked(1);
-    EXPECT_EQ(open.NameText(), "NewFolderFile");  // a click in open mode only highlights
-    EXPECT_EQ(open.ResultText(now),
+    FileBrowserModel open(".mtf;", roots());
+    ASSERT_EQ(open.files(), (QStringList{".mtf", "a.mtf", "B.MTF", "c.Mtf"}));
+    EXPECT_EQ(open.resultText(now), "");
+    open.setFileChecked(0, true);
+    open.setFileChecked(2, true);
+    open.setFileChecked(3, true);
+    open.clickFile(1);
+    EXPECT_EQ(open.nameText(), "NewFolderFile");  // a click in open mode only highlights
+    EXPECT_EQ(open.resultText(now),
               root() + ".mtf;" + root() + "a.mtf;" + root() + "B.MTF;" + root() + "c.Mtf;");
-    open.SetSelectAll(false);
-    EXPECT_EQ(open.ResultText(now), root() + "a.mtf;");
-    open.SetSelectAll(true);
-    EXPECT_EQ(open.ResultText(now).count(';'), 4);
-    open.FolderClicked("Songs");  // a new folder starts unchecked
-    EXPECT_FALSE(open.SelectAll());
-    EXPECT_EQ(open.ResultText(now), "");
+    open.setAllSelected(false);
+    EXPECT_EQ(open.resultText(now), root() + "a.mtf;");
+    open.setAllSelected(true);
+    EXPECT_EQ(open.resultText(now).count(';'), 4);
+    open.clickFolder("Songs");  // a new folder starts unchecked
+    EXPECT_FALSE(open.allSelected());
+    EXPECT_EQ(open.resultText(now), "");
 
-    TFileBrowserModel save(".mtf;", roots());
-    save.SetInSaveMode(true);
-    EXPECT_EQ(save.ResultText(now), root() + "NewFolderFile");
-    save.FileClicked(2);
-    EXPECT_EQ(save.ResultText(now), root() + "B");
-    save.SetNameText("");
-    EXPECT_EQ(save.ResultText(now), root() + "saveFn_12-30-05");
-    save.SetNameText(" my song.txt ");
-    EXPECT_EQ(save.ResultText(now), root() + " my song.txt ");
+    FileBrowserModel save(".mtf;", roots());
+    save.setSaveMode(true);
+    EXPECT_EQ(save.resultText(now), root() + "NewFolderFile");
+    save.clickFile(2);
+    EXPECT_EQ(save.resultText(now), root() + "B");
+    save.setNameText("");
+    EXPECT_EQ(save.resultText(now), root() + "saveFn_12-30-05");
+    save.setNameText(" my song.txt ");
+    EXPECT_EQ(save.resultText(now), root() + " my song.txt ");
 
-    save.SetSelectFolderFileMode(TFolderFile::ffFolder);
-    save.SetNameText(" \t New Folder \n");
-    EXPECT_EQ(save.ResultText(now), root() + "New Folder");
-    save.SetInSaveMode(false);
-    EXPECT_EQ(save.ResultText(now), root());
+    save.setMode(BrowseMode::Folder);
+    save.setNameText(" \t New Folder \n");
+    EXPECT_EQ(save.resultText(now), root() + "New Folder");
+    save.setSaveMode(false);
+    EXPECT_EQ(save.resultText(now), root());
 }
 
 TEST(BrowserRoots, VolumesFirstThenTheNamedEntriesInOrder) {
-    const QList<TBrowserRoot> roots = FileBrowserRoots();
-    ASSERT_FALSE(roots.isEmpty());
-    EXPECT_EQ(roots[0].Caption, "/");
-    EXPECT_EQ(roots[0].Folder, "/");
+    TempDir dir;
+    const QString table = dir.write("mounts", "/dev/vda1 / ext4 rw 0 0\n/dev/sdc1 /mnt/data ext4 rw 0 0\n");
+    const QList<BrowserRoot> roots = fileBrowserRoots(MountRoots(table));
+    ASSERT_GE(roots.size(), 2);
+    EXPECT_EQ(roots[0].caption, "/");
+    EXPECT_EQ(roots[0].folder, "/");
+    EXPECT_EQ(roots[1].caption, "/mnt/data/");
+    EXPECT_EQ(roots[1].folder, "/mnt/data/");
     const QStringList named{"Shared Document", "Shared Camera", "Shared Picture", "Shared Music",
                             "Shared Download", "Shared Ringtones", "Shared Movies", "Shared Alarms",
                             "Temp", "Home", "Document", "Library", "Cache", "Public", "Pictures",
                             "Camera", "Music", "Movies", "Alarm", "Downloads"};
-    ASSERT_GT(roots.size(), named.size());
-    const qsizetype first = roots.size() - named.size();
-    for (qsizetype i = 0; i < named.size(); ++i) EXPECT_EQ(roots[first + i].Caption, named[i]);
-    EXPECT_EQ(roots[first + 8].Folder, QDir::tempPath());
-    EXPECT_EQ(roots[first + 9].Folder, QDir::homePath());
-    EXPECT_EQ(roots[first + 11].Folder, QCoreApplication::applicationDirPath());
-    EXPECT_EQ(TFileBrowserModel("", roots).DefaultRootIndex(), int(first));
+    ASSERT_EQ(roots.size(), 2 + named.size());
+    const qsizetype first = 2;
+    for (qsizetype i = 0; i < named.size(); ++i) EXPECT_EQ(roots[first + i].caption, named[i]);
+    EXPECT_EQ(roots[first + 8].folder, QDir::tempPath());
+    EXPECT_EQ(roots[first + 9].folder, QDir::homePath());
+    EXPECT_EQ(roots[first + 11].folder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(FileBrowserModel("", roots).defaultRootIndex(), int(first));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,22 +10,27 @@
 #include <QTimer>
 
 #include "support/QtPrint.h"
+#include "support/WhenModal.h"
 
-#include "app/dialogs/FmxToastForm.h"
-#include "ui/FmxMessageForm.h"
+#include "ui/QtDialogs.h"
 #include "ui/QtPlatform.h"
-#include "ui/ToastWindow.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/ToastWindow.h"
 
 namespace {
 
 // Acts on the confirmation dialog once it is up (it is modal: the call that shows it does
 // not return until it closes).
-void whenDialogOpen(std::function<void(TFmxMessageForm&)> act) {
+void whenDialogOpen(std::function<void(ConfirmDialog&)> act) {
     QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<TFmxMessageForm*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         act(*dlg);
     });
+}
+
+void click(ConfirmDialog& dlg, const char* button) {
+    QTest::mouseClick(control<QPushButton>(&dlg, button), Qt::LeftButton);
 }
 
 template <typename Pred>
@@ -38,29 +44,41 @@ bool spinUntil(Pred done, int ms = 5000) {
     return done();
 }
 
+// The toast window as scripts find it: the top-level window of that name.
+ToastWindow* findToastWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FmxToastForm") return qobject_cast<ToastWindow*>(w);
+    return nullptr;
+}
+
+// The real dialogs on the real clock and timers.
+struct QtDialogsTest : ::testing::Test {
+    QtPlatform platform;
+    QtDialogs dialogs{platform.clock()};
+};
+
 }  // namespace
 
-TEST(ConfirmDialog, ShowsTheQuestionAndRunsOkWhileOpen) {
-    QtPlatform platform;
+TEST_F(QtDialogsTest, ConfirmShowsTheQuestionAndRunsOkWhileOpen) {
     QString title, memo, cancelText;
     int width = 0, panelHeight = 0;
-    whenDialogOpen([&](TFmxMessageForm& dlg) {
+    whenDialogOpen([&](ConfirmDialog& dlg) {
         EXPECT_EQ(dlg.objectName(), "MessageDlg");
         EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
-        title = dlg.Label1->text();
-        memo = dlg.moMessage->toPlainText();
-        cancelText = dlg.btnCancel->text();
+        title = control<QLabel>(&dlg, "Label1")->text();
+        memo = control<QPlainTextEdit>(&dlg, "moMessage")->toPlainText();
+        cancelText = control<QPushButton>(&dlg, "btnCancel")->text();
         width = dlg.width();
-        panelHeight = dlg.pnlMsg->height();
-        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        panelHeight = control<QFrame>(&dlg, "pnlMsg")->height();
+        click(dlg, "btnOk");
     });
     int okCalls = 0;
     bool openDuringOk = false;
-    platform.showConfirmDialog(
+    dialogs.showConfirmDialog(
         "Clear Current [5] Tone Data?\r\rSure",
         [&] {
             ++okCalls;
-            openDuringOk = qobject_cast<TFmxMessageForm*>(QApplication::activeModalWidget());
+            openDuringOk = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
         },
         [] { ADD_FAILURE() << "Cancel ran"; });
     EXPECT_EQ(okCalls, 1);
@@ -76,37 +94,34 @@ TEST(ConfirmDialog, ShowsTheQuestionAndRunsOkWhileOpen) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(ConfirmDialog, CancelAndEscapeRunNoOkAction) {
-    QtPlatform platform;
+TEST_F(QtDialogsTest, ConfirmCancelAndEscapeRunNoOkAction) {
     struct Case {
         const char* what;
-        std::function<void(TFmxMessageForm&)> close;
+        std::function<void(ConfirmDialog&)> close;
         int cancels;
     };
     const Case cases[] = {
-        {"Cancel", [](TFmxMessageForm& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); }, 1},
-        {"Escape", [](TFmxMessageForm& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0},
+        {"Cancel", [](ConfirmDialog& d) { click(d, "btnCancel"); }, 1},
+        {"Escape", [](ConfirmDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0},
     };
     for (const Case& c : cases) {
         whenDialogOpen(c.close);
         int oks = 0, cancels = 0;
-        platform.showConfirmDialog("Question?", [&] { ++oks; }, [&] { ++cancels; });
+        dialogs.showConfirmDialog("Question?", [&] { ++oks; }, [&] { ++cancels; });
         EXPECT_EQ(oks, 0) << c.what;
         EXPECT_EQ(cancels, c.cancels) << c.what;
     }
     // Cancel with no Cancel action: nothing runs, nothing breaks.
-    whenDialogOpen([](TFmxMessageForm& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
+    whenDialogOpen([](ConfirmDialog& d) { click(d, "btnCancel"); });
     int oks = 0;
-    platform.showConfirmDialog("Question?", [&] { ++oks; }, nullptr);
+    dialogs.showConfirmDialog("Question?", [&] { ++oks; }, nullptr);
     EXPECT_EQ(oks, 0);
 }
 
-TEST(Toast, OneWindowShowsTheLinesAndHidesItself) {
-    QtPlatform platform;
-    platform.toast("Saved\rsong.mtf", 500);
-    ASSERT_TRUE(spinUntil([&] { return platform.toastWindow() && platform.toastWindow()->isVisible(); }));
-    QtToastWindow* window = platform.toastWindow();
-    EXPECT_EQ(window->objectName(), "FmxToastForm");
+TEST_F(QtDialogsTest, OneToastWindowShowsTheLinesAndHidesItself) {
+    dialogs.toast("Saved\rsong.mtf", 500);
+    ASSERT_TRUE(spinUntil([&] { return findToastWindow() && findToastWindow()->isVisible(); }));
+    ToastWindow* window = findToastWindow();
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window->size(), QSize(234, 184));
@@ -120,9 +135,9 @@ TEST(Toast, OneWindowShowsTheLinesAndHidesItself) {
     EXPECT_EQ(window->fillColor(), 0xB4000000u);  // one fading step, then gone
 
     // The next toast reuses the same window and starts from the faded alpha.
-    platform.toast("Again", 300);
+    dialogs.toast("Again", 300);
     ASSERT_TRUE(spinUntil([&] { return window->isVisible(); }));
-    EXPECT_EQ(platform.toastWindow(), window);
+    EXPECT_EQ(findToastWindow(), window);
     EXPECT_EQ(label->text(), "   Again");
     EXPECT_EQ(window->fillColor(), 0xB4000000u);
     ASSERT_TRUE(spinUntil([&] { return !window->isVisible(); }));

@@ -14,9 +14,10 @@
 #include <QToolButton>
 #include <optional>
 
-#include "ui/FileBrowserDialog.h"
 #include "support/TempDir.h"
 #include "support/WhenModal.h"
+#include "ui/QtDialogs.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 
@@ -43,11 +44,18 @@ protected:
         dir.write("Songs/four.mtf", "");
     }
     QString root() const { return dir.path() + '/'; }
-    TempDir dir;
-    std::optional<QString> result;
-    TSetStringProc keep() {
+    Dialogs::PathChosen keep() {
         return [this](const QString& text) { result = text; };
     }
+    // The browser as the parts reach it: through the Qt dialogs on the real clock.
+    bool browse(const QString& path, const QString& title, bool saveMode) {
+        return dialogs.showFileBrowser(path, title, BrowseMode::File, keep(), {".mtf"}, saveMode);
+    }
+
+    QtPlatform platform;
+    QtDialogs dialogs{platform.clock()};
+    TempDir dir;
+    std::optional<QString> result;
 };
 
 TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
@@ -86,8 +94,7 @@ TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
         for (int i = 0; i < files->count(); ++i) EXPECT_EQ(files->item(i)->checkState(), Qt::Checked);
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
-    EXPECT_TRUE(ShowFileBrowser(dir.file("fn"), "Import Music Tone File.", TFolderFile::ffFile, keep(),
-                                {".mtf"}, false));
+    EXPECT_TRUE(browse(dir.file("fn"), "Import Music Tone File.", false));
     EXPECT_EQ(result, root() + "Songs/four.mtf;" + root() + "Songs/three.mtf;");
 }
 
@@ -108,8 +115,7 @@ TEST_F(BrowserDialog, SaveModeTakesATypedName) {
         QTest::keyClicks(name, "tune");
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
-    EXPECT_TRUE(ShowFileBrowser(dir.file("one.mtf"), "Export Music Tone File.", TFolderFile::ffFile, keep(),
-                                {".mtf"}, true));
+    EXPECT_TRUE(browse(dir.file("one.mtf"), "Export Music Tone File.", true));
     EXPECT_EQ(result, root() + "tune");
 }
 
@@ -123,12 +129,12 @@ TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     });
-    EXPECT_TRUE(ShowFileBrowser(dir.file("fn"), "t", TFolderFile::ffFile, keep(), {".mtf"}, false));
+    EXPECT_TRUE(browse(dir.file("fn"), "t", false));
     EXPECT_EQ(result, root() + "two.MTF;");
 
     result.reset();
     whenModal([](QWidget* d) { QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
-    EXPECT_FALSE(ShowFileBrowser(dir.file("fn"), "t", TFolderFile::ffFile, keep(), {".mtf"}, false));
+    EXPECT_FALSE(browse(dir.file("fn"), "t", false));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

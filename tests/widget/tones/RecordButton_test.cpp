@@ -14,8 +14,8 @@
 
 #include "app/Piano.h"
 #include "app/tones/Recorder.h"
-#include "ui/FmxMessageForm.h"
 #include "ui/MainWindow.h"
+#include "ui/dialogs/ConfirmDialog.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ TEST(RecordButton, IconFollowsRecordingAndTheClearQuestionIsAnsweredByAClick) {
     recorder.tones() = {{14, 8}, {15, 8}, {16, 8}, {17, 8}, {18, 8}};
     QString question;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TFmxMessageForm*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
-        question = dlg->moMessage->toPlainText();
-        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+        question = dlg->findChild<QPlainTextEdit*>("moMessage")->toPlainText();
+        QTest::mouseClick(dlg->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
     });
     QTest::mouseClick(record, Qt::LeftButton);  // returns once the question is answered
     EXPECT_EQ(question, "Clear Current [5] Tone Data?");

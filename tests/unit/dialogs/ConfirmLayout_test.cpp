@@ -2,16 +2,16 @@
 
 #include "support/QtPrint.h"
 
-#include "app/dialogs/MessageDlgLayout.h"
+#include "app/dialogs/ConfirmLayout.h"
 
 namespace {
 const QString CR = QStringLiteral("\r");
 
 // 7 pixels per character, 15 per line: enough to tell which line was measured.
-TTextSize sevenWide(const QString& line) { return {7.0 * double(line.size()), 15}; }
+TextSize sevenWide(const QString& line) { return {7.0 * double(line.size()), 15}; }
 }  // namespace
 
-TEST(MessageDlgLayout, SplitsAtCarriageReturnsKeepingProtectedEmptyLines) {
+TEST(ConfirmLayout, SplitsAtCarriageReturnsKeepingProtectedEmptyLines) {
     struct Case {
         QString text;
         QStringList lines;
@@ -27,24 +27,24 @@ TEST(MessageDlgLayout, SplitsAtCarriageReturnsKeepingProtectedEmptyLines) {
         {"", {}},
         {"\r", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitMessageLines(c.text), c.lines) << c.text.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(splitMessageLines(c.text), c.lines) << c.text.toStdString();
 }
 
-TEST(MessageDlgLayout, KeepsAtMost256Lines) {
+TEST(ConfirmLayout, KeepsAtMost256Lines) {
     QStringList many;
     for (int i = 0; i < 300; ++i) many.append(QString::number(i));
-    const QStringList lines = SplitMessageLines(many.join(CR));
+    const QStringList lines = splitMessageLines(many.join(CR));
     ASSERT_EQ(lines.size(), 256);
     EXPECT_EQ(lines.last(), "255");
 }
 
-TEST(MessageDlgLayout, LongestLineIsTheFirstOfTheLongest) {
-    EXPECT_EQ(LongestLine({"ab", "cd", "x"}), 0);
-    EXPECT_EQ(LongestLine({"a", "bcd", "efg", "hi"}), 1);
-    EXPECT_EQ(LongestLine({}), -1);
+TEST(ConfirmLayout, LongestLineIsTheFirstOfTheLongest) {
+    EXPECT_EQ(longestLine({"ab", "cd", "x"}), 0);
+    EXPECT_EQ(longestLine({"a", "bcd", "efg", "hi"}), 1);
+    EXPECT_EQ(longestLine({}), -1);
 }
 
-TEST(MessageDlgLayout, SizesPanelAndWindowFromTheLongestLine) {
+TEST(ConfirmLayout, SizesPanelAndWindowFromTheLongestLine) {
     struct Case {
         const char* what;
         QString text;
@@ -63,44 +63,44 @@ TEST(MessageDlgLayout, SizesPanelAndWindowFromTheLongestLine) {
         {"window lower than fixed + one line", QStringList(20, "l").join(CR), 303, 100, 105, 200},
     };
     for (const Case& c : cases) {
-        const TMessageDlgLayout l = LayoutMessageDlg(c.text, 90, c.windowWidth, c.windowHeight, sevenWide);
-        EXPECT_TRUE(l.Resize) << c.what;
-        EXPECT_DOUBLE_EQ(l.PanelHeight, c.panel) << c.what;
-        EXPECT_EQ(l.WindowWidth, c.width) << c.what;
+        const ConfirmLayout l = layoutConfirm(c.text, 90, c.windowWidth, c.windowHeight, sevenWide);
+        EXPECT_TRUE(l.resize) << c.what;
+        EXPECT_DOUBLE_EQ(l.panelHeight, c.panel) << c.what;
+        EXPECT_EQ(l.windowWidth, c.width) << c.what;
     }
 }
 
-TEST(MessageDlgLayout, WidthRoundsHalfToEven) {
+TEST(ConfirmLayout, WidthRoundsHalfToEven) {
     struct Case {
         double tw;
         int width;
     };
     for (const Case c : {Case{170.5, 200}, Case{171.5, 202}, Case{172.5, 202}, Case{172.4, 202},
                          Case{172.6, 203}}) {
-        const auto l = LayoutMessageDlg("x", 90, 303, 379, [&](const QString&) {
-            return TTextSize{c.tw, 15};
+        const auto l = layoutConfirm("x", 90, 303, 379, [&](const QString&) {
+            return TextSize{c.tw, 15};
         });
-        EXPECT_EQ(l.WindowWidth, c.width) << c.tw;
+        EXPECT_EQ(l.windowWidth, c.width) << c.tw;
     }
 }
 
-TEST(MessageDlgLayout, TextWithoutLinesKeepsTheDesignSizes) {
+TEST(ConfirmLayout, TextWithoutLinesKeepsTheDesignSizes) {
     bool measured = false;
-    const auto l = LayoutMessageDlg("\r\r\r", 90, 303, 379, [&](const QString& s) {
+    const auto l = layoutConfirm("\r\r\r", 90, 303, 379, [&](const QString& s) {
         measured = true;
         return sevenWide(s);
     });
     // "\r\r\r" protects to "\r \r\r": one line holding a space, so it does size.
-    EXPECT_TRUE(l.Resize);
+    EXPECT_TRUE(l.resize);
     EXPECT_TRUE(measured);
-    EXPECT_EQ(l.Lines, QStringList{" "});
+    EXPECT_EQ(l.lines, QStringList{" "});
 
     measured = false;
-    const auto none = LayoutMessageDlg("", 90, 303, 379, [&](const QString& s) {
+    const auto none = layoutConfirm("", 90, 303, 379, [&](const QString& s) {
         measured = true;
         return sevenWide(s);
     });
-    EXPECT_FALSE(none.Resize);
-    EXPECT_TRUE(none.Lines.isEmpty());
+    EXPECT_FALSE(none.resize);
+    EXPECT_TRUE(none.lines.isEmpty());
     EXPECT_FALSE(measured);
 }

@@ -1,19 +1,15 @@
 // The file browser's root entries on Linux. There are no drive letters and no all-users
 // folders: the volumes come first, then every named entry stands for the nearest XDG
 // folder. The table is in README.md.
+#include "app/filebrowser/FileBrowserRoots.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/FileBrowserModel.h"
-#include "support/FileManager.h"
-
-QList<TBrowserRoot> FileBrowserRoots() {
-    QList<TBrowserRoot> roots;
-    QStringList volumes;
-    QStringList* list = &volumes;
-    WinFileManager->EnumerateAllDrives(list, false);
-    for (const QString& v : volumes) roots.append({v, v});
+QList<BrowserRoot> fileBrowserRoots(const MountRoots& mounts) {
+    QList<BrowserRoot> roots;
+    for (const QString& v : mounts.paths()) roots.append({v, v});
 
     const auto at = [](QStandardPaths::StandardLocation location) {
         return QStandardPaths::writableLocation(location);

@@ -1,15 +1,12 @@
-#include "ui/ToastWindow.h"
+#include "ui/dialogs/ToastWindow.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/QtPlatform.h"
-
-QtToastWindow::QtToastWindow()
+ToastWindow::ToastWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("FmxToastForm"));
@@ -39,54 +36,34 @@ QtToastWindow::QtToastWindow()
     layout->addWidget(m_label, 0, Qt::AlignCenter);
 }
 
-bool QtToastWindow::isShown() const { return isVisible(); }
+bool ToastWindow::isShown() const { return isVisible(); }
 
-void QtToastWindow::showWindow() {
+void ToastWindow::showWindow() {
     centreOnScreen();
     show();
     raise();
 }
 
-void QtToastWindow::bringToFront() { raise(); }
+void ToastWindow::bringToFront() { raise(); }
 
-void QtToastWindow::hideWindow() { hide(); }
+void ToastWindow::hideWindow() { hide(); }
 
-void QtToastWindow::setFillColor(TAlphaColor color) {
-    m_fill = color;
+void ToastWindow::setFillColor(std::uint32_t argb) {
+    m_fill = argb;
     update();
 }
 
-void QtToastWindow::setMessage(const QString& text) { m_label->setText(text); }
+void ToastWindow::setMessage(const QString& text) { m_label->setText(text); }
 
-void QtToastWindow::paintEvent(QPaintEvent*) {
+void ToastWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), QColor::fromRgba(m_fill));
 }
 
-void QtToastWindow::centreOnScreen() {
+void ToastWindow::centreOnScreen() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
 }
-
-// The one toast window of the run with its logic.
-struct QtPlatform::ToastHost {
-    explicit ToastHost(Platform& platform) : form(platform, window) {}
-    QtToastWindow window;
-    TFmxToastForm form;
-};
-
-void QtPlatform::toast(const QString& text, int displayMSec) {
-    // From any thread: a pool task hands the showing over to the UI thread. The window is
-    // made there the first time, once for the run (widgets need the application object).
-    startUiTask([this, text, displayMSec] {
-        if (!m_toast && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            m_toast = std::make_shared<ToastHost>(*this);
-        if (m_toast) m_toast->form.ShowToastForm(text, displayMSec);
-    });
-}
-
-QtToastWindow* QtPlatform::toastWindow() const { return m_toast ? &m_toast->window : nullptr; }
-const TFmxToastForm* QtPlatform::toastForm() const { return m_toast ? &m_toast->form : nullptr; }

@@ -3,12 +3,31 @@
 #include "support/FakePlatform.h"
 #include "support/QtPrint.h"
 
-#include "app/dialogs/FmxToastForm.h"
+#include "app/dialogs/Toast.h"
 
 namespace {
 
+// The virtual time and timers of FakePlatform, seen as the toast's Clock. Remembers the
+// timers it made, so a test can see whether the toast's tick is running.
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(std::uint32_t start) : platform(start) {}
+    std::uint32_t tickCount() override { return platform.tickCount(); }
+    void sleep(std::uint32_t ms) override { platform.sleep(ms); }
+    void processEvents() override { platform.processEvents(); }
+    void post(std::function<void()> proc) override { platform.startUiTask(std::move(proc)); }
+    std::unique_ptr<Timer> createTimer(std::function<void()> onTimer) override {
+        std::unique_ptr<Timer> timer = platform.createTimer(std::move(onTimer));
+        timers.push_back(timer.get());
+        return timer;
+    }
+
+    FakePlatform platform;
+    std::vector<Timer*> timers;
+};
+
 // The toast's window as the logic sees it, remembering what it was told.
-class RecordingToastWindow : public ToastWindow {
+class RecordingToastWindow : public ToastView {
 public:
     bool isShown() const override { return shown; }
     void showWindow() override {
@@ -17,22 +36,27 @@ public:
     }
     void bringToFront() override { ++raises; }
     void hideWindow() override { shown = false; }
-    void setFillColor(TAlphaColor c) override { fill = c; }
+    void setFillColor(std::uint32_t c) override { fill = c; }
     void setMessage(const QString& t) override { message = t; }
 
     bool shown = false;
     int shows = 0, raises = 0;
-    TAlphaColor fill = 0;
+    std::uint32_t fill = 0;
     QString message;
 };
 
-int alphaOf(TAlphaColor c) { return int(c >> 24); }
+int alphaOf(std::uint32_t c) { return int(c >> 24); }
 
 struct ToastFixture : ::testing::Test {
-    explicit ToastFixture(std::uint32_t start = 100000) : platform(start), form(platform, window) {}
-    FakePlatform platform;
+    explicit ToastFixture(std::uint32_t start = 100000)
+        : clock(start), platform(clock.platform), toast(clock, window) {}
+    // The toast's one timer: its tick.
+    const Timer& tick() const { return *clock.timers.at(0); }
+
+    VirtualClock clock;
+    FakePlatform& platform;
     RecordingToastWindow window;
-    TFmxToastForm form;
+    Toast toast;
 };
 
 struct ToastAtWrap : ToastFixture {
@@ -45,12 +69,14 @@ TEST_F(ToastFixture, StartsHiddenAtAlpha190WithItsDesignText) {
     EXPECT_FALSE(window.shown);
     EXPECT_EQ(window.fill, 0xBE000000u);
     EXPECT_EQ(window.message, "Message");
-    EXPECT_FALSE(form.Timer1->enabled());
-    EXPECT_EQ(form.Timer1->interval(), 300u);
+    EXPECT_EQ(toast.fillColor(), 0xBE000000u);
+    ASSERT_EQ(clock.timers.size(), 1u);
+    EXPECT_FALSE(tick().enabled());
+    EXPECT_EQ(tick().interval(), 300u);
 }
 
 TEST_F(ToastFixture, ShortToastHidesAtTheSecondTickAfterOneFade) {
-    form.ShowToastForm("Connected", 500);
+    toast.show("Connected", 500);
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(window.message, "   Connected");
     platform.advance(599);
@@ -58,12 +84,13 @@ TEST_F(ToastFixture, ShortToastHidesAtTheSecondTickAfterOneFade) {
     EXPECT_EQ(alphaOf(window.fill), 180);
     platform.advance(1);
     EXPECT_FALSE(window.shown);
-    EXPECT_FALSE(form.Timer1->enabled());
+    EXPECT_FALSE(tick().enabled());
     EXPECT_EQ(alphaOf(window.fill), 180);
+    EXPECT_EQ(toast.fillColor(), window.fill);
 }
 
 TEST_F(ToastAtWrap, ElapsedTimeSurvivesATickWrap) {
-    form.ShowToastForm("Saved", 1000);
+    toast.show("Saved", 1000);
     platform.advance(1199);
     EXPECT_TRUE(window.shown);
     platform.advance(1);
@@ -71,9 +98,9 @@ TEST_F(ToastAtWrap, ElapsedTimeSurvivesATickWrap) {
 }
 
 TEST_F(ToastFixture, ToastDuringAToastKeepsTheEarlierStart) {
-    form.ShowToastForm("First", 2000);
+    toast.show("First", 2000);
     platform.advance(1000);
-    form.ShowToastForm("Second", 2000);
+    toast.show("Second", 2000);
     EXPECT_EQ(window.message, "   Second");  // replaced at once
     EXPECT_EQ(window.shows, 1);
     EXPECT_EQ(window.raises, 1);
@@ -84,12 +111,12 @@ TEST_F(ToastFixture, ToastDuringAToastKeepsTheEarlierStart) {
 }
 
 TEST_F(ToastFixture, FadeStopsAt50AndIsNeverUndone) {
-    form.ShowToastForm("Long", 500);
+    toast.show("Long", 500);
     platform.advance(600);
     ASSERT_EQ(alphaOf(window.fill), 180);
 
     // The next toast begins where the last stopped.
-    form.ShowToastForm("Again", 10000);
+    toast.show("Again", 10000);
     EXPECT_EQ(alphaOf(window.fill), 180);
     std::vector<int> alphas;
     for (int tick = 0; tick < 15; ++tick) {
@@ -102,14 +129,14 @@ TEST_F(ToastFixture, FadeStopsAt50AndIsNeverUndone) {
 }
 
 TEST_F(ToastFixture, NegativeTimeHidesAtTheFirstTick) {
-    form.ShowToastForm("x", -5);
+    toast.show("x", -5);
     platform.advance(300);
     EXPECT_FALSE(window.shown);
 }
 
-TEST(FmxToastFormLabel, EachLineFollowsThreeSpaces) {
-    EXPECT_EQ(TFmxToastForm::LabelText("A\rB"), "   A   B");
-    EXPECT_EQ(TFmxToastForm::LabelText("One"), "   One");
-    EXPECT_EQ(TFmxToastForm::LabelText("A\r\rB"), "   A   B");  // no protection here
-    EXPECT_EQ(TFmxToastForm::LabelText(""), "");
+TEST(ToastLabel, EachLineFollowsThreeSpaces) {
+    EXPECT_EQ(Toast::labelText("A\rB"), "   A   B");
+    EXPECT_EQ(Toast::labelText("One"), "   One");
+    EXPECT_EQ(Toast::labelText("A\r\rB"), "   A   B");  // no protection here
+    EXPECT_EQ(Toast::labelText(""), "");
 }

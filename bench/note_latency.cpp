@@ -27,7 +27,7 @@
 
 #include "app/Piano.h"
 #include "app/notes/NoteEngine.h"
-#include "core/keyboard/Types.h"
+#include "core/keyboard/Colors.h"
 #include "ui/KeyWidget.h"
 #include "ui/MainWindow.h"
 #include "ui/PianoSession.h"

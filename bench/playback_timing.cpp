@@ -40,7 +40,7 @@ public:
     }
     QString fileName() const override { return m_inner ? m_inner->fileName() : QString(); }
     bool hasMedia() const override { return m_inner && m_inner->hasMedia(); }
-    void setCurrentTime(TMediaTime position) override {
+    void setCurrentTime(MediaTime position) override {
         if (m_inner) m_inner->setCurrentTime(position);
     }
     // The note start reaches here whether or not a sound device plays it.

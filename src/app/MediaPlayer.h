@@ -2,7 +2,10 @@
 
 #include <QString>
 
-#include "core/keyboard/Types.h"
+#include <cstdint>
+
+// A position in the note recording in units of 100 ns (10,000,000 per second).
+using MediaTime = std::int64_t;
 
 // The one player that sounds every note: the whole note recording is loaded once and each
 // note is a seek plus a play. Calls come from the UI thread only.
@@ -17,7 +20,7 @@ public:
     virtual bool hasMedia() const = 0;
 
     // Position in 100-ns units from the start of the recording.
-    virtual void setCurrentTime(TMediaTime position) = 0;
+    virtual void setCurrentTime(MediaTime position) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;
 

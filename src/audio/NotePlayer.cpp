@@ -20,9 +20,9 @@ NotePlayer::~NotePlayer() {
     m_output.reset();
 }
 
-std::int64_t NotePlayer::frameAt(TMediaTime position) {
+std::int64_t NotePlayer::frameAt(MediaTime position) {
     if (position <= 0) return 0;
-    constexpr TMediaTime kLargest = std::numeric_limits<TMediaTime>::max() / 441;
+    constexpr MediaTime kLargest = std::numeric_limits<MediaTime>::max() / 441;
     return std::min(position, kLargest) * 441 / 100000;
 }
 
@@ -61,7 +61,7 @@ void NotePlayer::replaceMedia(std::unique_ptr<PcmAudio> media) {
 
 std::int64_t NotePlayer::currentFrame() const { return m_started ? m_mixer.playhead() : m_frame; }
 
-void NotePlayer::setCurrentTime(TMediaTime position) {
+void NotePlayer::setCurrentTime(MediaTime position) {
     if (!m_media) return;
     m_frame = std::min(frameAt(position), m_media->frames());
     m_started = false;

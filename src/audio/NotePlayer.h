@@ -32,14 +32,14 @@ public:
     void setFileName(const QString& path) override;
     QString fileName() const override { return m_fileName; }
     bool hasMedia() const override { return m_media != nullptr; }
-    void setCurrentTime(TMediaTime position) override;
+    void setCurrentTime(MediaTime position) override;
     void play() override;
     void stop() override;
     void clear() override;
 
     // The frame of a position in 100-ns units, exact: 441 frames are 100,000 units.
     // Negative positions give 0; huge ones saturate instead of overflowing.
-    static std::int64_t frameAt(TMediaTime position);
+    static std::int64_t frameAt(MediaTime position);
 
     bool hasOutput() const { return m_output != nullptr; }
     // Frames per callback of the open device; 0 without one.

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/Icons.h"
-#include "platform/SplitterBar.h"
+#include "ui/Icons.h"
+#include "ui/SplitterBar.h"
 
 namespace {
 constexpr int kToolbarHeight = 48;

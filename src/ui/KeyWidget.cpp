@@ -15,7 +15,7 @@ KeyWidget::KeyWidget(int keyId, bool black, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void KeyWidget::setColor(TAlphaColor color) {
+void KeyWidget::setColor(Argb color) {
     if (color == m_color) return;
     m_color = color;
     update();

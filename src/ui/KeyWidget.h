@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/keyboard/Types.h"
+#include "core/keyboard/Colors.h"
 
 // One piano key: a rectangle filled with its colour, no caption. It reports the mouse to
 // whoever listens (the main window hands it to the controller): a press of any button,
@@ -15,8 +15,8 @@ public:
 
     int keyId() const { return m_keyId; }
     bool isBlack() const { return m_black; }
-    TAlphaColor color() const { return m_color; }
-    void setColor(TAlphaColor color);
+    Argb color() const { return m_color; }
+    void setColor(Argb color);
 
 signals:
     void pressed(int keyId);
@@ -36,5 +36,5 @@ protected:
 private:
     int m_keyId;
     bool m_black;
-    TAlphaColor m_color;
+    Argb m_color;
 };

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "app/MediaPlayer.h"
+#include "app/ports/Resources.h"
+
 class MainWindow;
-class MediaPlayer;
 class Piano;
 class PianoWiring;
 class QtClock;
 class QtDialogs;
-class Resources;
 class SerialPortManager;
 
 // The real program in one object: the Qt clock and dialogs, the serial port manager, the

@@ -119,7 +119,7 @@ void ProgramPage::setLandscape(bool landscape) {
     m_progress->setOrientation(landscape ? Qt::Vertical : Qt::Horizontal);
 }
 
-void ProgramPage::setKeyColor(int keyId, QRgb color) {
+void ProgramPage::setKeyColor(int keyId, Argb color) {
     if (KeyWidget* k = key(keyId)) k->setColor(color);
 }
 

@@ -40,7 +40,7 @@ public:
     void setLandscape(bool landscape);
 
     // --- ProgramView -------------------------------------------------------------------
-    void setKeyColor(int keyId, QRgb color) override;
+    void setKeyColor(int keyId, Argb color) override;
     void setRecording(bool on) override;
     void setProgress(double value) override;
 

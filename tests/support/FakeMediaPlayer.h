@@ -15,7 +15,7 @@ public:
     }
     QString fileName() const override { return m_file; }
     bool hasMedia() const override { return !m_file.isEmpty(); }
-    void setCurrentTime(TMediaTime p) override {
+    void setCurrentTime(MediaTime p) override {
         if (!hasMedia()) return;
         position = p;
         calls.push_back("setCurrentTime " + std::to_string(p));
@@ -47,7 +47,7 @@ public:
 
     std::vector<std::string> calls;
     bool playing = false;
-    TMediaTime position = 0;
+    MediaTime position = 0;
 
 private:
     QString m_file;

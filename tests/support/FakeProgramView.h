@@ -9,7 +9,7 @@
 // The Program page as set by the parts, for tests to read back.
 class FakeProgramView : public ProgramView {
 public:
-    void setKeyColor(int keyId, QRgb color) override {
+    void setKeyColor(int keyId, Argb color) override {
         keyColors.at(std::size_t(keyId)) = color;
         colorLog.push_back({keyId, color});
     }
@@ -18,9 +18,9 @@ public:
 
     struct ColorChange {
         int keyId;
-        QRgb color;
+        Argb color;
     };
-    std::array<QRgb, 48> keyColors{};
+    std::array<Argb, 48> keyColors{};
     std::vector<ColorChange> colorLog;
     bool recordingShown = false;
     int recordingCalls = 0;

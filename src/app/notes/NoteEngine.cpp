@@ -5,11 +5,11 @@
 #include "app/MediaPlayer.h"
 #include "app/ports/Clock.h"
 #include "app/ports/ProgramView.h"
-#include "core/keyboard/Types.h"
+#include "core/keyboard/Colors.h"
 
 namespace {
-constexpr TMediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording
-constexpr TMediaTime kStartOffset = 1'000'000;  // play from 0.1 s into the slot
+constexpr MediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording
+constexpr MediaTime kStartOffset = 1'000'000;  // play from 0.1 s into the slot
 constexpr int kLongestNoteMsec = 880;           // never into the next note
 // The tone timer as designed: disabled, 200 ms.
 constexpr std::uint32_t kToneTimerDesignMs = 200;
@@ -62,7 +62,7 @@ void NoteEngine::startNote(int keyId, int durationMs) {
     // Only a key id has a note in the recording: anything else stays silent rather than
     // play from outside it.
     if (KeyDesign::IsKeyId(keyId)) {
-        m_player.setCurrentTime(TMediaTime(keyId) * kSlotLength + kStartOffset);
+        m_player.setCurrentTime(MediaTime(keyId) * kSlotLength + kStartOffset);
         m_player.play();
     }
     m_soundingKey = m_activeKey;
@@ -87,11 +87,11 @@ void NoteEngine::leave(int keyId) {
     m_soundingKey = -1;
 }
 
-QRgb NoteEngine::keyColor(int keyId) const {
+Argb NoteEngine::keyColor(int keyId) const {
     return KeyDesign::IsKeyId(keyId) ? m_keyColors[std::size_t(keyId)] : 0;
 }
 
-void NoteEngine::setKeyColor(int keyId, QRgb color) {
+void NoteEngine::setKeyColor(int keyId, Argb color) {
     if (!KeyDesign::IsKeyId(keyId)) return;
     m_keyColors[std::size_t(keyId)] = color;
     m_view.setKeyColor(keyId, color);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRgb>
+#include "core/keyboard/Colors.h"
+#include <QString>
 #include <array>
 #include <functional>
 #include <memory>
@@ -45,8 +46,8 @@ public:
     // The key struck last while the mouse has not left it; -1 for none.
     int activeKey() const { return m_activeKey; }
 
-    QRgb keyColor(int keyId) const;
-    void setKeyColor(int keyId, QRgb color);
+    Argb keyColor(int keyId) const;
+    void setKeyColor(int keyId, Argb color);
 
 private:
     void startNote(int keyId, int durationMs);
@@ -56,8 +57,8 @@ private:
     MediaPlayer& m_player;
     std::unique_ptr<Timer> m_toneTimer;
     std::function<void(int, int)> m_strikeListener;
-    std::array<QRgb, KeyDesign::KeyCount> m_keyColors{};
+    std::array<Argb, KeyDesign::KeyCount> m_keyColors{};
     int m_activeKey = -1;     // the key the latest strike asked for
     int m_soundingKey = -1;   // the key coloured by the latest note start
-    QRgb m_colorToRestore = 0;
+    Argb m_colorToRestore = 0;
 };

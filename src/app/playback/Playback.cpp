@@ -76,7 +76,7 @@ void Playback::playTone(std::uint8_t keyId, std::uint8_t duration) {
         delay(toneWait(ms));
         return;
     }
-    const QRgb before = m_notes.keyColor(key);
+    const Argb before = m_notes.keyColor(key);
     m_notes.strike(key, int(ms));
     delay(toneWait(ms));
     m_notes.setKeyColor(key, before);

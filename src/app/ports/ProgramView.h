@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QRectF>
-#include <QRgb>
+#include "core/keyboard/Colors.h"
 
 // The "Program" page as the parts see it: the 48 keys' colours, the record button and
 // the progress bar. Where the keys lie is the page's own business (core/keyboard has
@@ -10,7 +10,7 @@ class ProgramView {
 public:
     virtual ~ProgramView() = default;
 
-    virtual void setKeyColor(int keyId, QRgb color) = 0;
+    virtual void setKeyColor(int keyId, Argb color) = 0;
     // The record button shows whether recording is on.
     virtual void setRecording(bool on) = 0;
     // Progress bar value, 0..100.

@@ -1,30 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/FakePlatform.h"
+#include "support/FakeClock.h"
 #include "support/QtPrint.h"
 
 #include "app/dialogs/Toast.h"
 
 namespace {
-
-// The virtual time and timers of FakePlatform, seen as the toast's Clock. Remembers the
-// timers it made, so a test can see whether the toast's tick is running.
-class VirtualClock : public Clock {
-public:
-    explicit VirtualClock(std::uint32_t start) : platform(start) {}
-    std::uint32_t tickCount() override { return platform.tickCount(); }
-    void sleep(std::uint32_t ms) override { platform.sleep(ms); }
-    void processEvents() override { platform.processEvents(); }
-    void post(std::function<void()> proc) override { platform.startUiTask(std::move(proc)); }
-    std::unique_ptr<Timer> createTimer(std::function<void()> onTimer) override {
-        std::unique_ptr<Timer> timer = platform.createTimer(std::move(onTimer));
-        timers.push_back(timer.get());
-        return timer;
-    }
-
-    FakePlatform platform;
-    std::vector<Timer*> timers;
-};
 
 // The toast's window as the logic sees it, remembering what it was told.
 class RecordingToastWindow : public ToastView {
@@ -49,12 +30,11 @@ int alphaOf(std::uint32_t c) { return int(c >> 24); }
 
 struct ToastFixture : ::testing::Test {
     explicit ToastFixture(std::uint32_t start = 100000)
-        : clock(start), platform(clock.platform), toast(clock, window) {}
+        : clock(start), toast(clock, window) {}
     // The toast's one timer: its tick.
-    const Timer& tick() const { return *clock.timers.at(0); }
+    const Timer& tick() const { return *clock.timers().at(0); }
 
-    VirtualClock clock;
-    FakePlatform& platform;
+    FakeClock clock;
     RecordingToastWindow window;
     Toast toast;
 };
@@ -70,7 +50,7 @@ TEST_F(ToastFixture, StartsHiddenAtAlpha190WithItsDesignText) {
     EXPECT_EQ(window.fill, 0xBE000000u);
     EXPECT_EQ(window.message, "Message");
     EXPECT_EQ(toast.fillColor(), 0xBE000000u);
-    ASSERT_EQ(clock.timers.size(), 1u);
+    ASSERT_EQ(clock.timers().size(), 1u);
     EXPECT_FALSE(tick().enabled());
     EXPECT_EQ(tick().interval(), 300u);
 }
@@ -79,10 +59,10 @@ TEST_F(ToastFixture, ShortToastHidesAtTheSecondTickAfterOneFade) {
     toast.show("Connected", 500);
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(window.message, "   Connected");
-    platform.advance(599);
+    clock.advance(599);
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(alphaOf(window.fill), 180);
-    platform.advance(1);
+    clock.advance(1);
     EXPECT_FALSE(window.shown);
     EXPECT_FALSE(tick().enabled());
     EXPECT_EQ(alphaOf(window.fill), 180);
@@ -91,28 +71,28 @@ TEST_F(ToastFixture, ShortToastHidesAtTheSecondTickAfterOneFade) {
 
 TEST_F(ToastAtWrap, ElapsedTimeSurvivesATickWrap) {
     toast.show("Saved", 1000);
-    platform.advance(1199);
+    clock.advance(1199);
     EXPECT_TRUE(window.shown);
-    platform.advance(1);
+    clock.advance(1);
     EXPECT_FALSE(window.shown);
 }
 
 TEST_F(ToastFixture, ToastDuringAToastKeepsTheEarlierStart) {
     toast.show("First", 2000);
-    platform.advance(1000);
+    clock.advance(1000);
     toast.show("Second", 2000);
     EXPECT_EQ(window.message, "   Second");  // replaced at once
     EXPECT_EQ(window.shows, 1);
     EXPECT_EQ(window.raises, 1);
-    platform.advance(1099);
+    clock.advance(1099);
     EXPECT_TRUE(window.shown);
-    platform.advance(1);  // 2100 ms after the first appeared
+    clock.advance(1);  // 2100 ms after the first appeared
     EXPECT_FALSE(window.shown);
 }
 
 TEST_F(ToastFixture, FadeStopsAt50AndIsNeverUndone) {
     toast.show("Long", 500);
-    platform.advance(600);
+    clock.advance(600);
     ASSERT_EQ(alphaOf(window.fill), 180);
 
     // The next toast begins where the last stopped.
@@ -120,7 +100,7 @@ TEST_F(ToastFixture, FadeStopsAt50AndIsNeverUndone) {
     EXPECT_EQ(alphaOf(window.fill), 180);
     std::vector<int> alphas;
     for (int tick = 0; tick < 15; ++tick) {
-        platform.advance(300);
+        clock.advance(300);
         alphas.push_back(alphaOf(window.fill));
     }
     EXPECT_EQ(alphas, (std::vector<int>{170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50,
@@ -130,7 +110,7 @@ TEST_F(ToastFixture, FadeStopsAt50AndIsNeverUndone) {
 
 TEST_F(ToastFixture, NegativeTimeHidesAtTheFirstTick) {
     toast.show("x", -5);
-    platform.advance(300);
+    clock.advance(300);
     EXPECT_FALSE(window.shown);
 }
 

@@ -13,7 +13,7 @@
 #include "support/WhenModal.h"
 
 #include "ui/QtDialogs.h"
-#include "ui/QtPlatform.h"
+#include "ui/QtClock.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/ToastWindow.h"
 
@@ -53,8 +53,8 @@ ToastWindow* findToastWindow() {
 
 // The real dialogs on the real clock and timers.
 struct QtDialogsTest : ::testing::Test {
-    QtPlatform platform;
-    QtDialogs dialogs{platform.clock()};
+    QtClock clock;
+    QtDialogs dialogs{clock};
 };
 
 }  // namespace

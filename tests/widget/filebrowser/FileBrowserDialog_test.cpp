@@ -17,7 +17,7 @@
 #include "support/TempDir.h"
 #include "support/WhenModal.h"
 #include "ui/QtDialogs.h"
-#include "ui/QtPlatform.h"
+#include "ui/QtClock.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ protected:
         return dialogs.showFileBrowser(path, title, BrowseMode::File, keep(), {".mtf"}, saveMode);
     }
 
-    QtPlatform platform;
-    QtDialogs dialogs{platform.clock()};
+    QtClock clock;
+    QtDialogs dialogs{clock};
     TempDir dir;
     std::optional<QString> result;
 };

@@ -8,20 +8,20 @@ bool TMainForm::Load_TMusicToneFile(const QString& aFileName, ToneList* aMusicTo
     if (!aMusicTones) return false;
     // Cleared before the file is looked at: a missing file leaves the list empty.
     if (aClearFirst) Clear_TMusicTones(aMusicTones);
-    const ToneFile::LoadResult result = ToneFile::Load(aFileName, *aMusicTones);
-    if (result.status == ToneFile::LoadResult::Status::Missing) return false;
+    const LoadResult result = ToneFile::load(aFileName, *aMusicTones);
+    if (result.status() == LoadResult::Status::Missing) return false;
     // Failed lines and a read error go into one box, not one box per line.
-    const QString problems = ToneFile::ProblemText(aFileName, result);
+    const QString problems = result.problemText(aFileName);
     if (!problems.isEmpty()) FPlatform.showMessage(problems);
     return !aMusicTones->empty();
 }
 
 bool TMainForm::Save_TMusicToneFile(const QString& aFileName, const ToneList* aMusicTones) {
     if (!aMusicTones || aMusicTones->empty()) return false;
-    const ToneFile::SaveResult result = ToneFile::Save(aFileName, *aMusicTones, FSongName);
-    if (result.status == ToneFile::SaveResult::Status::Failed) {
-        FPlatform.showMessage(Format(QStringLiteral("Could not save \"%s\": %s."), {result.path, result.error}));
+    const SaveResult result = ToneFile::save(aFileName, *aMusicTones, FSongName);
+    if (result.status() == SaveResult::Status::Failed) {
+        FPlatform.showMessage(Format(QStringLiteral("Could not save \"%s\": %s."), {result.path(), result.error()}));
         return false;
     }
-    return result.status == ToneFile::SaveResult::Status::Saved;
+    return result.status() == SaveResult::Status::Saved;
 }

@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     double size = 0;
     for (int r = 0; r < rounds; ++r) {
         auto t0 = Clock::now();
-        const ToneFile::SaveResult saved = ToneFile::Save(path, tones, QStringLiteral("Bench"));
+        const SaveResult saved = ToneFile::save(path, tones, QStringLiteral("Bench"));
         bestSave = std::min(bestSave, seconds(t0));
-        if (saved.status != ToneFile::SaveResult::Status::Saved) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.error));
+        if (saved.status() != SaveResult::Status::Saved) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.error()));
             return 1;
         }
 
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
 
         ToneList loaded;
         t0 = Clock::now();
-        const ToneFile::LoadResult result = ToneFile::Load(path, loaded);
+        const LoadResult result = ToneFile::load(path, loaded);
         bestLoad = std::min(bestLoad, seconds(t0));
-        if (result.status != ToneFile::LoadResult::Status::Read || loaded != tones) {
+        if (result.status() != LoadResult::Status::Read || loaded != tones) {
             std::fprintf(stderr, "load gave a different list\n");
             return 1;
         }

@@ -1,5 +1,5 @@
 // libFuzzer target for the tone-file reader. For every input it checks that
-//  - the byte scanner reads the first line exactly as the splitter-based reference does,
+//  - the line parser reads the first line exactly as the splitter-based reference does,
 //  - the whole-file reader, fed in two pieces cut anywhere and through a real file, gives
 //    the tones and failed lines of the reference,
 //  - every tone read is in the file range (KeyId 0..89, Duration 1..32),
@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "core/tones/ToneFile.h"
+#include "core/tones/ToneReader.h"
+#include "core/tones/ToneWriter.h"
 #include "support/ReferenceToneReader.h"
 
 namespace {
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype lf = input.indexOf('\n');
     const QByteArray line = lf < 0 ? input : input.left(lf);
     ToneList fast, slow;
-    const bool fastOk = ToneFile::Parse_MusicToneLine(std::string_view(line.constData(), std::size_t(line.size())), fast);
+    const bool fastOk = ToneReader::parseLine(std::string_view(line.constData(), std::size_t(line.size())), fast);
     const bool slowOk = Reference::parseLine(QString::fromLatin1(line), slow);
     check(fastOk == slowOk, "line result differs from the reference");
     check(fast == slow, "line tones differ from the reference");
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList expectedBad = Reference::readText(input, expected);
     const std::size_t cut = size ? std::size_t(data[0]) * 7919u % (size + 1) : 0;
     ToneList tones;
-    ToneFile::TMusicToneReader reader(tones);
+    ToneReader reader(tones);
     reader.feed(bytes, cut);
     reader.feed(bytes + cut, size - cut);
     reader.finish();
@@ -59,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd >= 0) {
         if (::write(fd, bytes, size) == ssize_t(size)) {
             ToneList loaded;
-            const ToneFile::LoadResult r =
-                ToneFile::Load(QStringLiteral("/proc/self/fd/%1").arg(fd), loaded);
-            check(r.status == ToneFile::LoadResult::Status::Read, "file could not be loaded");
-            check(loaded == expected && r.badLines == expectedBad && r.added == loaded.size(),
+            const LoadResult r = ToneFile::load(QStringLiteral("/proc/self/fd/%1").arg(fd), loaded);
+            check(r.status() == LoadResult::Status::Read, "file could not be loaded");
+            check(loaded == expected && r.badLines() == expectedBad && r.added() == loaded.size(),
                   "loaded file differs from the reference");
         }
         ::close(fd);
@@ -70,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Round trip.
     ToneList back;
-    ToneFile::TMusicToneReader again(back);
-    const QByteArray written = ToneFile::FileText(tones, QString::fromLatin1(line.left(40)));
+    ToneReader again(back);
+    const QByteArray written = ToneWriter::fileText(tones, QString::fromLatin1(line.left(40)));
     again.feed(written.constData(), std::size_t(written.size()));
     again.finish();
     check(back == tones, "written tones read back differently");

@@ -2,7 +2,7 @@
 
 // The tone-file reading rules written the slow, obvious way: lines split at LF, fields cut
 // with the program's text splitter (core/text/Fields), numbers checked character by
-// character and converted by Qt. The fast byte scanner of the program must agree with it
+// character and converted by Qt. The line parser of the program must agree with it
 // on every input; unit tests and the fuzzer compare the two.
 #include <QByteArray>
 #include <QList>

@@ -77,10 +77,10 @@ bool ToneFileCommands::loadFile(const QString& path, bool clearFirst) {
     // Cleared before the file is looked at: a missing file leaves the list empty.
     if (clearFirst) m_recorder.clear();
     ToneList& tones = m_recorder.tones();
-    const ToneFile::LoadResult result = ToneFile::Load(path, tones);
-    if (result.status == ToneFile::LoadResult::Status::Missing) return false;
+    const LoadResult result = ToneFile::load(path, tones);
+    if (result.status() == LoadResult::Status::Missing) return false;
     // Failed lines and a read error go into one box, not one box per line.
-    const QString problems = ToneFile::ProblemText(path, result);
+    const QString problems = result.problemText(path);
     if (!problems.isEmpty()) m_dialogs.showMessage(problems);
     return !tones.empty();
 }
@@ -88,10 +88,10 @@ bool ToneFileCommands::loadFile(const QString& path, bool clearFirst) {
 bool ToneFileCommands::saveFile(const QString& path) {
     const ToneList& tones = m_recorder.tones();
     if (tones.empty()) return false;
-    const ToneFile::SaveResult result = ToneFile::Save(path, tones, m_songName);
-    if (result.status == ToneFile::SaveResult::Status::Failed) {
-        m_dialogs.showMessage(QStringLiteral("Could not save \"%1\": %2.").arg(result.path, result.error));
+    const SaveResult result = ToneFile::save(path, tones, m_songName);
+    if (result.status() == SaveResult::Status::Failed) {
+        m_dialogs.showMessage(QStringLiteral("Could not save \"%1\": %2.").arg(result.path(), result.error()));
         return false;
     }
-    return result.status == ToneFile::SaveResult::Status::Saved;
+    return result.status() == SaveResult::Status::Saved;
 }

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "core/tones/ToneFile.h"
+#include "core/tones/ToneReader.h"
 #include "support/ReferenceToneReader.h"
 #include "support/TempDir.h"
 #include "support/TonePrint.h"
 
 namespace {
-
-using ToneFile::LoadResult;
 
 std::string show(const ToneList& tones) {
     std::string s;
@@ -30,7 +29,7 @@ struct LineCase {
 };
 
 // How single lines read. Each row is also read by the splitter-based reference, so the
-// byte scanner is checked against the text splitter's field rules as well.
+// line parser is checked against the text splitter's field rules as well.
 const std::vector<LineCase> lineCases = {
     // kinds of line
     {"", true, {}},
@@ -82,13 +81,14 @@ const std::vector<LineCase> lineCases = {
     {"MT,0x1g:1", false, {}},
     {"MT,1e2:1", false, {}},
     {"MT,60:4\r", false, {}},
+    {"MT,1:2,\xe9:3", false, {{1, 2}}},
 };
 
 TEST(ToneLine, ReadsAsTheTableSays) {
     for (const LineCase& c : lineCases) {
         SCOPED_TRACE(c.line);
         ToneList tones{{1, 1}};
-        EXPECT_EQ(ToneFile::Parse_MusicToneLine(std::string_view(c.line), tones), c.ok);
+        EXPECT_EQ(ToneReader::parseLine(std::string_view(c.line), tones), c.ok);
         ToneList expected{{1, 1}};
         expected.insert(expected.end(), c.tones.begin(), c.tones.end());
         EXPECT_EQ(show(tones), show(expected));
@@ -108,17 +108,11 @@ TEST(ToneLine, LongDataLineIsReadToItsEnd) {
         expected.push_back({std::uint8_t(i % 89), std::uint8_t(i % 32 + 1)});
     }
     ToneList tones;
-    EXPECT_TRUE(ToneFile::Parse_MusicToneLine(std::string_view(line), tones));
+    EXPECT_TRUE(ToneReader::parseLine(std::string_view(line), tones));
     EXPECT_EQ(tones, expected);
     ToneList reference;
     EXPECT_TRUE(Reference::parseLine(QString::fromStdString(line), reference));
     EXPECT_EQ(reference, expected);
-}
-
-TEST(ToneLine, TextOverloadReadsLatin1) {
-    ToneList tones;
-    EXPECT_FALSE(ToneFile::Parse_MusicToneLine(QStringLiteral("MT,1:2,\u00e9:3"), tones));
-    EXPECT_EQ(tones, (ToneList{{1, 2}}));
 }
 
 // A file's bytes with both line ends, a lone CR, an untrimmed bad line and a last line
@@ -142,7 +136,7 @@ TEST(ToneReader, GivesTheSameResultHoweverTheBytesArrive) {
     for (qsizetype cut1 = 0; cut1 <= mixedFile.size(); ++cut1) {
         for (qsizetype cut2 = cut1; cut2 <= mixedFile.size(); cut2 += 3) {
             ToneList tones;
-            ToneFile::TMusicToneReader reader(tones);
+            ToneReader reader(tones);
             reader.feed(mixedFile.constData(), std::size_t(cut1));
             reader.feed(mixedFile.constData() + cut1, std::size_t(cut2 - cut1));
             reader.feed(mixedFile.constData() + cut2, std::size_t(mixedFile.size() - cut2));
@@ -161,61 +155,58 @@ protected:
 
 TEST_F(LoadFile, AppendsTonesAndCollectsBadLines) {
     const QString path = dir.write("song.mtf", mixedFile);
-    const LoadResult r = ToneFile::Load(path, tones);
-    EXPECT_EQ(r.status, LoadResult::Status::Read);
+    const LoadResult r = ToneFile::load(path, tones);
+    EXPECT_EQ(r.status(), LoadResult::Status::Read);
     EXPECT_EQ(tones, (ToneList{{14, 8}, {60, 4}, {62, 5}, {66, 7}, {67, 8}}));
-    EXPECT_EQ(r.added, 4u);
-    EXPECT_EQ(r.badLines, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
+    EXPECT_EQ(r.added(), 4u);
+    EXPECT_EQ(r.badLines(), (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
 }
 
 TEST_F(LoadFile, CommentsOnlyAddNothing) {
-    const LoadResult r = ToneFile::Load(dir.write("c.mtf", "// a\r\n// MT,1:1,\r\n"), tones);
-    EXPECT_EQ(r.status, LoadResult::Status::Read);
-    EXPECT_EQ(r.added, 0u);
-    EXPECT_TRUE(r.badLines.isEmpty());
+    const LoadResult r = ToneFile::load(dir.write("c.mtf", "// a\r\n// MT,1:1,\r\n"), tones);
+    EXPECT_EQ(r.status(), LoadResult::Status::Read);
+    EXPECT_EQ(r.added(), 0u);
+    EXPECT_TRUE(r.badLines().isEmpty());
     EXPECT_EQ(tones.size(), 1u);
 }
 
 TEST_F(LoadFile, MissingPathsAreMissingAndOtherFaultsAreReportedWithTheReason) {
     dir.write("file", "MT,1:1,");
-    EXPECT_EQ(ToneFile::Load(dir.file("nope.mtf"), tones).status, LoadResult::Status::Missing);
-    EXPECT_EQ(ToneFile::Load(dir.file("file/below.mtf"), tones).status, LoadResult::Status::Missing);
-    EXPECT_EQ(ToneFile::Load(QString(), tones).status, LoadResult::Status::Missing);
+    EXPECT_EQ(ToneFile::load(dir.file("nope.mtf"), tones).status(), LoadResult::Status::Missing);
+    EXPECT_EQ(ToneFile::load(dir.file("file/below.mtf"), tones).status(), LoadResult::Status::Missing);
+    EXPECT_EQ(ToneFile::load(QString(), tones).status(), LoadResult::Status::Missing);
 
-    const LoadResult folder = ToneFile::Load(dir.mkdir("songs.mtf"), tones);
-    EXPECT_EQ(folder.status, LoadResult::Status::Failed);
-    EXPECT_EQ(folder.error, "Is a directory");
+    const LoadResult folder = ToneFile::load(dir.mkdir("songs.mtf"), tones);
+    EXPECT_EQ(folder.status(), LoadResult::Status::Failed);
+    EXPECT_EQ(folder.error(), "Is a directory");
 
     const QString fifo = dir.file("pipe.mtf");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const LoadResult pipe = ToneFile::Load(fifo, tones);
-    EXPECT_EQ(pipe.status, LoadResult::Status::Failed);
-    EXPECT_EQ(pipe.error, "Not a regular file");
+    const LoadResult pipe = ToneFile::load(fifo, tones);
+    EXPECT_EQ(pipe.status(), LoadResult::Status::Failed);
+    EXPECT_EQ(pipe.error(), "Not a regular file");
 
     const QString loop = dir.file("loop.mtf");
     ASSERT_TRUE(QFile::link(loop, loop));
-    const LoadResult looped = ToneFile::Load(loop, tones);
-    EXPECT_EQ(looped.status, LoadResult::Status::Failed);
-    EXPECT_FALSE(looped.error.isEmpty());
+    const LoadResult looped = ToneFile::load(loop, tones);
+    EXPECT_EQ(looped.status(), LoadResult::Status::Failed);
+    EXPECT_FALSE(looped.error().isEmpty());
 
     EXPECT_EQ(tones, (ToneList{{14, 8}}));
 }
 
 TEST(LoadProblems, OneTextWithTheReasonAndTheFirstLines) {
-    LoadResult r;
-    EXPECT_EQ(ToneFile::ProblemText("/x/a.mtf", r), "");
+    EXPECT_EQ(LoadResult().problemText("/x/a.mtf"), "");
 
-    for (int i = 1; i <= 23; ++i) r.badLines.append(QStringLiteral("MT,bad%1").arg(i));
-    const QString lines = ToneFile::ProblemText("/x/a.mtf", r);
+    QStringList badLines;
+    for (int i = 1; i <= 23; ++i) badLines.append(QStringLiteral("MT,bad%1").arg(i));
+    const QString lines = LoadResult(LoadResult::Status::Read, {}, badLines, 0).problemText("/x/a.mtf");
     EXPECT_TRUE(lines.startsWith("23 lines of \"/x/a.mtf\" could not be read:\nMT,bad1\nMT,bad2\n"));
     EXPECT_TRUE(lines.endsWith("\nMT,bad20\n... and 3 more."));
     EXPECT_FALSE(lines.contains("bad21"));
 
-    r.status = LoadResult::Status::Failed;
-    r.error = "Input/output error";
-    r.added = 7;
-    r.badLines = QStringList{"MT,x:1"};
-    EXPECT_EQ(ToneFile::ProblemText("/x/a.mtf", r),
+    const LoadResult failed(LoadResult::Status::Failed, "Input/output error", {"MT,x:1"}, 7);
+    EXPECT_EQ(failed.problemText("/x/a.mtf"),
               "Could not read \"/x/a.mtf\": Input/output error.\n"
               "The 7 tones read before the error were kept.\n\n"
               "1 line of \"/x/a.mtf\" could not be read:\nMT,x:1");

@@ -8,12 +8,11 @@
 #include <random>
 
 #include "core/tones/ToneFile.h"
+#include "core/tones/ToneWriter.h"
 #include "support/TempDir.h"
 #include "support/TonePrint.h"
 
 namespace {
-
-using ToneFile::SaveResult;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -36,7 +35,7 @@ ToneList counting(int count) {
 TEST(ToneWriter, WritesHeaderNameCountAndTenTonesPerLine) {
     const ToneList twelve = tonesOf({26, 8, 28, 8, 30, 8, 31, 8, 33, 8, 35, 8, 37, 8, 38, 16,
                                         37, 8, 35, 8, 33, 8, 31, 16});
-    EXPECT_EQ(ToneFile::FileText(twelve, "Song Name"),
+    EXPECT_EQ(ToneWriter::fileText(twelve, "Song Name"),
               "// Music Tone File\r\n"
               "// Web : https://piano.example.org\r\n"
               "// FaceBook : https://social.example.org/piano.example\r\n"
@@ -55,7 +54,7 @@ TEST(ToneWriter, DataLinesHoldTenTonesAndEndWithAComma) {
     };
     for (const Case& c : {Case{25, {10, 10, 5}}, Case{20, {10, 10}}, Case{3, {3}}, Case{1, {1}}}) {
         SCOPED_TRACE(c.count);
-        const QList<QByteArray> lines = ToneFile::FileText(counting(c.count), "").split('\n');
+        const QList<QByteArray> lines = ToneWriter::fileText(counting(c.count), "").split('\n');
         ASSERT_EQ(lines.size(), 7 + qsizetype(c.perLine.size()) + 1);  // + the empty rest after the last LF
         EXPECT_EQ(lines[5], "// Name : \r");
         EXPECT_EQ(lines[6], "// Tones : " + QByteArray::number(c.count) + '\r');
@@ -70,7 +69,7 @@ TEST(ToneWriter, DataLinesHoldTenTonesAndEndWithAComma) {
 }
 
 TEST(ToneWriter, NameIsLatin1OnOneLine) {
-    const QByteArray text = ToneFile::FileText(counting(1), QStringLiteral("Caf\u00e9 \u266a\r\nMT,1:1,"));
+    const QByteArray text = ToneWriter::fileText(counting(1), QStringLiteral("Caf\u00e9 \u266a\r\nMT,1:1,"));
     EXPECT_TRUE(text.contains("// Name : Caf\xe9 ?  MT,1:1,\r\n// Tones : 1\r\n"));
 }
 
@@ -81,7 +80,7 @@ TEST(ToneFileName, ExtensionBecomesMtf) {
         {"/a/x.tar.gz", "/a/x.tar.mtf"},  {"/a/song.", "/a/song.mtf"},
         {"/a/saveFn_12-30-05", "/a/saveFn_12-30-05.mtf"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(ToneFile::MtfFileName(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(ToneFile::mtfFileName(in), out) << in;
 }
 
 class SaveFile : public ::testing::Test {
@@ -94,35 +93,35 @@ TEST_F(SaveFile, RoundTripKeepsTonesInRangeAndClampsTheRest) {
     ToneList tones;
     for (int i = 0; i < 1234; ++i)
         tones.push_back({std::uint8_t(random() % 89), std::uint8_t(1 + random() % 32)});
-    const SaveResult saved = ToneFile::Save(dir.file("tune.txt"), tones, "x");
-    ASSERT_EQ(saved.status, SaveResult::Status::Saved) << saved.error.toStdString();
-    EXPECT_EQ(saved.path, dir.file("tune.mtf"));
+    const SaveResult saved = ToneFile::save(dir.file("tune.txt"), tones, "x");
+    ASSERT_EQ(saved.status(), SaveResult::Status::Saved) << saved.error().toStdString();
+    EXPECT_EQ(saved.path(), dir.file("tune.mtf"));
 
     ToneList back;
-    const ToneFile::LoadResult loaded = ToneFile::Load(saved.path, back);
-    EXPECT_EQ(loaded.status, ToneFile::LoadResult::Status::Read);
-    EXPECT_TRUE(loaded.badLines.isEmpty());
+    const LoadResult loaded = ToneFile::load(saved.path(), back);
+    EXPECT_EQ(loaded.status(), LoadResult::Status::Read);
+    EXPECT_TRUE(loaded.badLines().isEmpty());
     EXPECT_EQ(back, tones);
 
     // Recording keeps durations up to 255; a file read clamps them.
     const ToneList recorded = tonesOf({61, 40, 14, 255, 200, 1});
-    ASSERT_EQ(ToneFile::Save(dir.file("long"), recorded, "").status, SaveResult::Status::Saved);
+    ASSERT_EQ(ToneFile::save(dir.file("long"), recorded, "").status(), SaveResult::Status::Saved);
     EXPECT_TRUE(readAll(dir.file("long.mtf")).contains("MT,61:40,14:255,200:1,\r\n"));
     back.clear();
-    ToneFile::Load(dir.file("long.mtf"), back);
+    ToneFile::load(dir.file("long.mtf"), back);
     EXPECT_EQ(back, tonesOf({61, 32, 14, 32, 89, 1}));
 }
 
 TEST_F(SaveFile, EmptyListWritesNothing) {
-    const SaveResult r = ToneFile::Save(dir.file("empty"), {}, "x");
-    EXPECT_EQ(r.status, SaveResult::Status::NothingToSave);
+    const SaveResult r = ToneFile::save(dir.file("empty"), {}, "x");
+    EXPECT_EQ(r.status(), SaveResult::Status::NothingToSave);
     EXPECT_FALSE(QFileInfo::exists(dir.file("empty.mtf")));
 }
 
 TEST_F(SaveFile, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
     const QString path = dir.write("old.mtf", QByteArray(10000, 'z'));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-    ASSERT_EQ(ToneFile::Save(path, tonesOf({20, 3}), "new").status, SaveResult::Status::Saved);
+    ASSERT_EQ(ToneFile::save(path, tonesOf({20, 3}), "new").status(), SaveResult::Status::Saved);
     const QByteArray text = readAll(path);
     EXPECT_TRUE(text.endsWith("// Tones : 1\r\nMT,20:3,\r\n"));
     EXPECT_FALSE(text.contains('z'));
@@ -131,15 +130,15 @@ TEST_F(SaveFile, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SaveFile, FailuresNameThePathAndAReason) {
-    const SaveResult noFolder = ToneFile::Save(dir.file("missing/song"), tonesOf({20, 3}), "");
-    EXPECT_EQ(noFolder.status, SaveResult::Status::Failed);
-    EXPECT_EQ(noFolder.path, dir.file("missing/song.mtf"));
-    EXPECT_FALSE(noFolder.error.isEmpty());
+    const SaveResult noFolder = ToneFile::save(dir.file("missing/song"), tonesOf({20, 3}), "");
+    EXPECT_EQ(noFolder.status(), SaveResult::Status::Failed);
+    EXPECT_EQ(noFolder.path(), dir.file("missing/song.mtf"));
+    EXPECT_FALSE(noFolder.error().isEmpty());
 
     dir.mkdir("taken.mtf");
-    const SaveResult folder = ToneFile::Save(dir.file("taken"), tonesOf({20, 3}), "");
-    EXPECT_EQ(folder.status, SaveResult::Status::Failed);
-    EXPECT_FALSE(folder.error.isEmpty());
+    const SaveResult folder = ToneFile::save(dir.file("taken"), tonesOf({20, 3}), "");
+    EXPECT_EQ(folder.status(), SaveResult::Status::Failed);
+    EXPECT_FALSE(folder.error().isEmpty());
     EXPECT_TRUE(QFileInfo(dir.file("taken.mtf")).isDir());
 }
 

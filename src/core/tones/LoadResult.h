@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+
+// What loading one tone file did: whether it was read, the reason when it could not be,
+// the lines that failed and how many tones were appended.
+class LoadResult {
+public:
+    enum class Status {
+        Read,     // the whole file was read (some lines may still have failed)
+        Missing,  // nothing at that path
+        Failed,   // the file could not be opened or read to its end; see error()
+    };
+
+    LoadResult() = default;
+    LoadResult(Status status, QString error, QStringList badLines, std::size_t added)
+        : m_status(status), m_error(std::move(error)), m_badLines(std::move(badLines)), m_added(added) {}
+
+    Status status() const { return m_status; }
+    // The reason when Failed, e.g. "Is a directory".
+    const QString& error() const { return m_error; }
+    // Data lines that failed to convert, as read.
+    const QStringList& badLines() const { return m_badLines; }
+    // Tones appended by this load; tones read before an error stay.
+    std::size_t added() const { return m_added; }
+
+    // What the load has to tell the user about the file at path, for one message box: the
+    // read error with the reason, and the failed lines (the first 20 of them and how many
+    // more). Empty when there is nothing to tell.
+    QString problemText(const QString& path) const;
+
+private:
+    Status m_status = Status::Missing;
+    QString m_error;
+    QStringList m_badLines;
+    std::size_t m_added = 0;
+};

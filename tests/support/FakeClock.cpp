@@ -31,7 +31,8 @@ void FakeClock::fireDue(std::uint64_t until) {
         m_now = std::max(m_now, next->m_dueAt);
         next->fire();
     }
-    m_now = until;
+    // A handler that slept may have moved time past until: time never runs backwards.
+    m_now = std::max(m_now, until);
 }
 
 void FakeClock::advance(std::uint32_t ms) { fireDue(m_now + ms); }

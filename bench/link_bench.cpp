@@ -45,6 +45,7 @@
 #include "device/SerialPortManager.h"
 #include "device/ToneTransfer.h"
 #include "ui/ConnectionPage.h"
+#include "ui/ProgramPage.h"
 #include "ui/MainWindow.h"
 #include "ui/PianoSession.h"
 #include "ui/QtClock.h"
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
             for (int r = 0; r < 3; ++r) {
                 QElapsedTimer t;
                 t.start();
-                sendButton->click();
+                window.programPage().sendButton()->click();
                 runs.push_back(double(t.nsecsElapsed()) / 1e6);
             }
             std::sort(runs.begin(), runs.end());

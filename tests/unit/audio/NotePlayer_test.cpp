@@ -38,7 +38,7 @@ protected:
     }
     // What the engine does for key k: jump to 0.1 s into second k, play.
     void strike(int key) {
-        player.setCurrentTime(TMediaTime(key) * 10000000 + 1000000);
+        player.setCurrentTime(MediaTime(key) * 10000000 + 1000000);
         player.play();
     }
     TempDir dir;
@@ -47,7 +47,7 @@ protected:
 
 TEST(NotePlayerFrames, PositionsConvertExactly) {
     const struct {
-        TMediaTime position;
+        MediaTime position;
         std::int64_t frame;
     } cases[] = {
         {0, 0},
@@ -58,11 +58,11 @@ TEST(NotePlayerFrames, PositionsConvertExactly) {
         {227, 1},                         // 1.001 frame
         {10000000 - 1, 44099},            // just before a slot, never into it
         {-1, 0},
-        {std::numeric_limits<TMediaTime>::min(), 0},
+        {std::numeric_limits<MediaTime>::min(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(NotePlayer::frameAt(c.position), c.frame) << c.position;
     // Far past any recording: saturates instead of overflowing into a negative frame.
-    EXPECT_GT(NotePlayer::frameAt(std::numeric_limits<TMediaTime>::max()), 48 * 44100);
+    EXPECT_GT(NotePlayer::frameAt(std::numeric_limits<MediaTime>::max()), 48 * 44100);
 }
 
 TEST_F(NotePlayerTest, KeyPlaysItsNoteFromTheHammerThenFadesToSilence) {

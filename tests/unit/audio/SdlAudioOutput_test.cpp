@@ -55,7 +55,7 @@ TEST(SdlAudioOutput, StruckKeyReachesTheDeviceFrameExact) {
         ASSERT_EQ(player.bufferFrames(), kDefaultAudioBufferFrames);
         player.setFileName(writeTo(dir));
         ASSERT_TRUE(player.hasMedia());
-        player.setCurrentTime(TMediaTime(key) * 10000000 + 1000000);
+        player.setCurrentTime(MediaTime(key) * 10000000 + 1000000);
         player.play();
         for (int i = 0; i < 5000 && player.mixer().playhead() < noteStart(key) + kNoteFrames; ++i)
             QThread::msleep(1);

@@ -91,14 +91,14 @@ TEST_F(PianoWindow, LettersStrikeOnReleaseOnlyAndExactlyInLowerCase) {
 }
 
 TEST_F(PianoWindow, LettersTypedIntoTheCommandLineAreTextNotNotes) {
-    window.selectPage(0);
+    window.selectPage(PageView::Connection);
     auto* command = window.control("edCommand");
     command->setFocus();
     QTest::keyClicks(command, "ahj");
     EXPECT_EQ(sounded(), std::vector<int>{});
     EXPECT_EQ(command->property("text").toString(), "ahj");
 
-    window.selectPage(1);
+    window.selectPage(PageView::Program);
     window.control("btnDo3")->setFocus();
     QTest::keyClick(window.control("btnDo3"), 'a');
     EXPECT_EQ(sounded(), std::vector<int>{12});

@@ -11,6 +11,8 @@
 #include <QTabBar>
 
 #include "WindowFixture.h"
+#include "app/playback/Playback.h"
+#include "app/tones/Recorder.h"
 #include "core/keyboard/Arrangement.h"
 #include "core/keyboard/KeyGeometry.h"
 #include "ui/Icons.h"

@@ -98,3 +98,18 @@ TEST(FakeClock, RunForPassesTimeLikeAnIdleEventLoop) {
     EXPECT_EQ(ranAt, (std::vector<std::uint32_t>{40, 80}));
     EXPECT_EQ(clock.tickCount() - t0, 100u);
 }
+
+// The hook lets a test act while the UI thread looks at its events; it runs before the
+// posted work of that pass, and a wait that cannot wait on events just sleeps.
+TEST(FakeClock, HookRunsFirstAndWaitingOnlySleeps) {
+    FakeClock clock;
+    std::vector<int> order;
+    clock.onProcessEvents = [&] { order.push_back(0); };
+    clock.post([&] { order.push_back(1); });
+    const std::uint32_t start = clock.tickCount();
+    clock.waitForEvents(40);
+    EXPECT_EQ(clock.tickCount() - start, 40u);
+    EXPECT_TRUE(order.empty());
+    clock.processEvents();
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+}

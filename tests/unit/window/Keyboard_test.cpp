@@ -1,11 +1,34 @@
-// The key arrays, the key metrics and where both arrangements put the keys and containers.
-#include <cmath>
+// The key table, the key metrics and where both arrangements put the keys and containers.
+#include <gtest/gtest.h>
 
-#include "PianoFixture.h"
+#include <cmath>
+#include <string>
+
+#include "app/notes/NoteEngine.h"
+#include "core/keyboard/Arrangement.h"
 #include "core/keyboard/KeyDesign.h"
+#include "core/keyboard/KeyGeometry.h"
+#include "core/keyboard/Colors.h"
+#include "support/FakeClock.h"
+#include "support/FakeMediaPlayer.h"
+#include "support/FakeProgramView.h"
 
 namespace {
-double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// The keys and the containers as the window arranges them for a client size: the keys are
+// fitted to the key area of the arrangement being made.
+struct Arranged {
+    KeyGeometry keys;
+    Arrangement arrangement;
+};
+Arranged arrange(int width, int height) {
+    const bool landscape = WindowLayout::IsLandscape(width, height);
+    const KeyGeometry keys =
+        KeyGeometry::fit(WindowLayout::KeyAreaSize(width, height, landscape), width < height);
+    return {keys, WindowLayout::Arrange(width, height, landscape, keys.whiteWidth(), keys.whiteHeight())};
+}
 
 struct MetricCase {
     const char* what;
@@ -14,28 +37,22 @@ struct MetricCase {
     double a, b, c, d;
 };
 void PrintTo(const MetricCase& m, std::ostream* os) { *os << m.what; }
-}  // namespace
 
-class KeyMetrics : public Piano, public ::testing::WithParamInterface<MetricCase> {};
+class KeyMetrics : public ::testing::TestWithParam<MetricCase> {};
+
+}  // namespace
 
 TEST_P(KeyMetrics, FollowTheKeyAreaInSinglePrecision) {
     const MetricCase& m = GetParam();
-    form.Init_KeyButtons();
-    form.FClientWidth = m.clientW;
-    form.FClientHeight = m.clientH;
-    form.FKeyAreaWidth = m.W;
-    form.FKeyAreaHeight = m.H;
-    float a = 0, b = 0;
-    form.Resize_Keys(a, b);
-    EXPECT_EQ(Round3(a), m.a);
-    EXPECT_EQ(Round3(b), m.b);
-    // Every white key gets a x b, every black key c x d, also in the window.
-    for (int k = 0; k < 48; ++k) {
-        const TKeyButton& key = *form.FKeyButtons[std::size_t(k)];
-        EXPECT_EQ(Round3(key.Width), key.IsBlack ? m.c : m.a) << key.Name.toStdString();
-        EXPECT_EQ(Round3(key.Height), key.IsBlack ? m.d : m.b) << key.Name.toStdString();
-        EXPECT_EQ(view.keyBounds[std::size_t(k)].w, key.Width);
-        EXPECT_EQ(view.keyBounds[std::size_t(k)].h, key.Height);
+    const KeyGeometry keys = KeyGeometry::fit(QSizeF(m.W, m.H), m.clientW < m.clientH);
+    EXPECT_EQ(round3(keys.whiteWidth()), m.a);
+    EXPECT_EQ(round3(keys.whiteHeight()), m.b);
+    // Every white key gets a x b, every black key c x d.
+    for (int k = 0; k < KeyDesign::KeyCount; ++k) {
+        const QRectF bounds = keys.keyBounds(k);
+        const bool black = KeyDesign::IsBlack(k);
+        EXPECT_EQ(round3(bounds.width()), black ? m.c : m.a) << KeyDesign::KeyNames[std::size_t(k)];
+        EXPECT_EQ(round3(bounds.height()), black ? m.d : m.b) << KeyDesign::KeyNames[std::size_t(k)];
     }
 }
 
@@ -50,64 +67,65 @@ INSTANTIATE_TEST_SUITE_P(
                       MetricCase{"portrait_fit_below_bound", 300, 400, 300, 300, 26.0, 65.0, 18.2, 32.5}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(Piano, KeyArraysReachEveryKeyByItsIdAndName) {
-    form.Init_KeyButtons();
-    for (int i = 0; i < 48; ++i) {
-        ASSERT_NE(form.FKeyButtons[std::size_t(i)], nullptr);
-        EXPECT_EQ(form.FKeyButtons[std::size_t(i)]->Tag, i);
-        EXPECT_EQ(form.FKeyButtons[std::size_t(i)]->Name, KeyDesign::KeyNames[std::size_t(i)]);
+// Key ids name the window's controls (scripts find them by these names) and decide white
+// and black; every key starts in its base colour.
+TEST(KeyTable, KeyIdsNameTheDesignedControlsAndStartInTheirBaseColour) {
+    EXPECT_STREQ(KeyDesign::KeyNames[12], "btnDo3");
+    EXPECT_STREQ(KeyDesign::KeyNames[13], "btnDo3s");
+    EXPECT_STREQ(KeyDesign::KeyNames[47], "btnSi5");
+    // By row and place in the row: white Do..Si, black Do#..La#.
+    auto white = [](int row, int p) { return row * 12 + KeyDesign::WhiteSemitones[std::size_t(p)]; };
+    auto black = [](int row, int p) { return row * 12 + KeyDesign::BlackSemitones[std::size_t(p)]; };
+    EXPECT_STREQ(KeyDesign::KeyNames[std::size_t(white(1, 5))], "btnLa3");
+    EXPECT_STREQ(KeyDesign::KeyNames[std::size_t(black(2, 3))], "btnSo4s");
+    EXPECT_STREQ(KeyDesign::KeyNames[std::size_t(black(3, 4))], "btnLa5s");
+    EXPECT_EQ(white(0, 6), 11);
+    EXPECT_STREQ(KeyDesign::LabelNames[3], "lblDo5");
+    EXPECT_STREQ(KeyDesign::LabelTexts[3], "1**");
+
+    FakeClock clock;
+    FakeProgramView view;
+    FakeMediaPlayer player;
+    const NoteEngine notes(view, clock, player);
+    for (int row = 0; row < KeyDesign::RowCount; ++row) {
+        for (int p = 0; p < KeyDesign::WhitePerRow; ++p) {
+            EXPECT_FALSE(KeyDesign::IsBlack(white(row, p)));
+            EXPECT_EQ(notes.keyColor(white(row, p)), Colors::White);
+        }
+        for (int p = 0; p < KeyDesign::BlackPerRow; ++p) {
+            EXPECT_TRUE(KeyDesign::IsBlack(black(row, p)));
+            EXPECT_EQ(notes.keyColor(black(row, p)), Colors::Black);
+        }
     }
-    EXPECT_EQ(form.FKeyButtons[12]->Name, "btnDo3");
-    EXPECT_EQ(form.FKeyButtons[13]->Name, "btnDo3s");
-    EXPECT_EQ(form.FKeyButtons[47]->Name, "btnSi5");
-    // Rows by array position: white Do..Si, black Do#..La#, and the labels.
-    EXPECT_EQ(form.FWhiteButtons[1][5]->Name, "btnLa3");
-    EXPECT_EQ(form.FBlackButtons[2][3]->Name, "btnSo4s");
-    EXPECT_EQ(form.FBlackButtons[3][4]->Name, "btnLa5s");
-    EXPECT_EQ(form.FWhiteButtons[0][6]->Tag, 11);
-    EXPECT_EQ(form.FDoLabels[3]->Name, "lblDo5");
-    EXPECT_EQ(form.FDoLabels[3]->Text, "1**");
-    for (auto& row : form.FBlackButtons)
-        for (TKeyButton* key : row) EXPECT_TRUE(key->IsBlack && key->Color == Colors::Black);
-    for (auto& row : form.FWhiteButtons)
-        for (TKeyButton* key : row) EXPECT_TRUE(!key->IsBlack && key->Color == Colors::White);
 }
 
-TEST_F(Piano, KeysSitOnTheirBordersAndLabelsScaleWithTheKey) {
-    form.Init_KeyButtons();
-    form.FKeyAreaWidth = 400;
-    form.FKeyAreaHeight = 1000;
-    form.FClientWidth = 410;
-    form.FClientHeight = 1100;
-    float a = 0, b = 0;
-    form.Resize_Keys(a, b);
+TEST(KeyPlacement, KeysSitOnTheirBordersAndLabelsScaleWithTheKey) {
+    const KeyGeometry keys = KeyGeometry::fit(QSizeF(400, 1000), true);
+    const float a = keys.whiteWidth();
     const float c = a * 0.7f;
-    const int factors[5] = {1, 2, 4, 5, 6};
-    for (int r = 0; r < 4; ++r) {
-        for (int p = 0; p < 7; ++p) {
-            EXPECT_FLOAT_EQ(form.FWhiteButtons[r][p]->X, float(p) * a);
-            EXPECT_EQ(form.FWhiteButtons[r][p]->Y, 5);
+    for (int r = 0; r < KeyDesign::RowCount; ++r) {
+        for (int p = 0; p < KeyDesign::WhitePerRow; ++p) {
+            const QRectF key = keys.keyBounds(r * 12 + KeyDesign::WhiteSemitones[std::size_t(p)]);
+            EXPECT_FLOAT_EQ(float(key.x()), float(p) * a);
+            EXPECT_EQ(key.y(), 5);
         }
-        for (int p = 0; p < 5; ++p) {
-            const TKeyButton& key = *form.FBlackButtons[r][p];
-            EXPECT_FLOAT_EQ(key.X, float(factors[p]) * a - c / 2) << key.Name.toStdString();
-            EXPECT_EQ(key.Y, 5);
-            const auto& seen = view.keyBounds[std::size_t(key.Tag)];
-            EXPECT_EQ(seen.x, key.X);
-            EXPECT_EQ(seen.y, 5);
+        for (int p = 0; p < KeyDesign::BlackPerRow; ++p) {
+            const int keyId = r * 12 + KeyDesign::BlackSemitones[std::size_t(p)];
+            const QRectF key = keys.keyBounds(keyId);
+            EXPECT_FLOAT_EQ(float(key.x()), float(KeyDesign::BlackFactors[std::size_t(p)]) * a - c / 2)
+                << KeyDesign::KeyNames[std::size_t(keyId)];
+            EXPECT_EQ(key.y(), 5);
         }
-        EXPECT_EQ(view.labels[std::size_t(r)].x, 5);
-        EXPECT_EQ(view.labels[std::size_t(r)].y, 7);
-        EXPECT_FLOAT_EQ(view.labels[std::size_t(r)].scale, a / 60);
     }
+    EXPECT_EQ(keys.labelPosition(), QPointF(5, 7));
+    EXPECT_FLOAT_EQ(keys.labelScale(), a / 60);
 }
 
-TEST_F(Piano, PortraitStacksTheRowsHighestOctaveOnTop) {
-    start();
-    form.FormResize(500, 900);
-    const TArrangement& arr = view.arrangement;
-    ASSERT_FALSE(arr.Landscape);
-    const float a = form.FKeyButtons[0]->Width, b = form.FKeyButtons[0]->Height;
+TEST(WindowArrangement, PortraitStacksTheRowsHighestOctaveOnTop) {
+    const Arranged layout = arrange(500, 900);
+    const Arrangement& arr = layout.arrangement;
+    ASSERT_FALSE(arr.landscape());
+    const float a = layout.keys.whiteWidth(), b = layout.keys.whiteHeight();
     const double row = double(b) + 10;
     const double pw = 490;  // 5 margin each side
 
@@ -140,12 +158,11 @@ TEST_F(Piano, PortraitStacksTheRowsHighestOctaveOnTop) {
     EXPECT_LE(4 * row, keys.height());
 }
 
-TEST_F(Piano, LandscapePutsTwoOctavesSideBySide) {
-    start();
-    form.FormResize(1200, 700);
-    const TArrangement& arr = view.arrangement;
-    ASSERT_TRUE(arr.Landscape);
-    const float a = form.FKeyButtons[0]->Width, b = form.FKeyButtons[0]->Height;
+TEST(WindowArrangement, LandscapePutsTwoOctavesSideBySide) {
+    const Arranged layout = arrange(1200, 700);
+    const Arrangement& arr = layout.arrangement;
+    ASSERT_TRUE(arr.landscape());
+    const float a = layout.keys.whiteWidth(), b = layout.keys.whiteHeight();
     const double row = double(b) + 10, rowWidth = 7 * double(a) + 10;
     const double pw = 1190, ph = 700 - 42;
 
@@ -176,27 +193,23 @@ TEST_F(Piano, LandscapePutsTwoOctavesSideBySide) {
     EXPECT_LE(2 * row, keys.height());
 }
 
-TEST_F(Piano, SquareWindowIsLandscape) {
-    start();
-    form.FormResize(800, 800);
-    EXPECT_TRUE(view.arrangement.Landscape);
+TEST(WindowArrangement, SquareWindowIsLandscape) {
+    const Arranged square = arrange(800, 800);
+    EXPECT_TRUE(square.arrangement.landscape());
     // Landscape keys for the 739 x 758 area: bound by its width, (739 - 60) / 14.
-    EXPECT_FLOAT_EQ(form.FKeyButtons[0]->Width, 48.5f);
-    form.FormResize(799, 800);
-    EXPECT_FALSE(view.arrangement.Landscape);
+    EXPECT_FLOAT_EQ(square.keys.whiteWidth(), 48.5f);
+    EXPECT_FALSE(arrange(799, 800).arrangement.landscape());
 }
 
-// Turning the window between portrait and landscape sizes the keys for the new shape at
-// once: the rows fit the key area without waiting for another resize.
-TEST_F(Piano, TurningTheWindowFitsTheKeysAtOnce) {
-    start();  // the design size, portrait
-    struct Size { int w, h; } sizes[] = {{1280, 800}, {600, 1000}, {1280, 800}};
-    for (const Size& s : sizes) {
-        form.FormResize(s.w, s.h);
-        const TArrangement& arr = view.arrangement;
-        const QRectF keys = arr.bounds("loPianos");
-        const float a = form.FKeyButtons[0]->Width, b = form.FKeyButtons[0]->Height;
-        if (arr.Landscape) {
+// Turning the window between portrait and landscape sizes the keys for the new shape: the
+// rows fit the key area of the arrangement they are placed in.
+TEST(WindowArrangement, KeysFitTheAreaOfEitherShape) {
+    const struct { int w, h; } sizes[] = {{422, 652}, {1280, 800}, {600, 1000}, {1280, 800}};
+    for (const auto& s : sizes) {
+        const Arranged layout = arrange(s.w, s.h);
+        const QRectF keys = layout.arrangement.bounds("loPianos");
+        const float a = layout.keys.whiteWidth(), b = layout.keys.whiteHeight();
+        if (layout.arrangement.landscape()) {
             EXPECT_LE(2 * (7 * a + 10), keys.width() + 0.001) << s.w << "x" << s.h;
             EXPECT_LE(2 * (b + 10), keys.height() + 0.001) << s.w << "x" << s.h;
         } else {

@@ -2,42 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstdint>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "support/FakePlatform.h"
-#include "support/FakeView.h"
+#include "app/Piano.h"
+#include "app/keyboard/KeyInput.h"
+#include "app/playback/Playback.h"
+#include "app/tonefiles/ToneFileCommands.h"
+#include "app/tones/Recorder.h"
+#include "core/keyboard/Colors.h"
+#include "support/PianoHarness.h"
 #include "support/QtPrint.h"
-#include "support/TempDir.h"
+#include "support/TonePrint.h"
 
-// A started controller on the fake window and the virtual clock, with a small stand-in
-// for the note recording and a Documents folder of its own (not yet created).
-class Piano : public ::testing::Test {
+// The piano on fakes of every role, not yet started: each test starts it where the
+// start-up itself is not what it looks at.
+class PianoTest : public ::testing::Test, protected PianoHarness {
 protected:
-    static constexpr const char* kRecording = "ID3 not really a recording";
+    explicit PianoTest(std::uint32_t startTick = 100000) : PianoHarness(startTick) {}
 
-    void SetUp() override {
-        platform.documents = home.file("Documents");
-        platform.resources["48_NOTES"] = QByteArray(kRecording);
+    KeyInput& keys() { return piano.keys(); }
+    Recorder& recorder() { return piano.recorder(); }
+    Playback& playback() { return piano.playback(); }
+    ToneFileCommands& toneFiles() { return piano.toneFiles(); }
+    ToneList& tones() { return piano.recorder().tones(); }
+
+    // The colours key keyId was given on the Program page, in order.
+    std::vector<Argb> colorsOf(int keyId) const {
+        std::vector<Argb> out;
+        for (const auto& change : program.colorLog)
+            if (change.keyId == keyId) out.push_back(change.color);
+        return out;
     }
-    void start() { form.FormCreate(); }
-
-    FakeMediaPlayer& player() { return *platform.lastPlayer; }
-
-    // Runs the handed-over note starts and answers the keys they sounded, in order, read
-    // from the positions the player was sent to.
-    std::vector<int> sounded() {
-        platform.processEvents();
-        std::vector<int> keys;
-        for (const std::string& call : player().calls)
-            if (call.rfind("setCurrentTime ", 0) == 0)
-                keys.push_back(int((std::stoll(call.substr(15)) - 1'000'000) / 10'000'000));
-        return keys;
-    }
-
-    TempDir home;
-    FakeView view;
-    FakePlatform platform;
-    TMainForm form{view, platform};
 };

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -58,15 +58,59 @@ qint64 InputFile::read(char* buffer, std::size_t size) {
 }
 
 QString replaceFile(const QString& path, const QByteArray& bytes) {
-    // QSaveFile writes a temporary file in the target's folder and renames it over the
-    // target on commit; until then the old file stays as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    // A link is written through to the file it names, which keeps its owner and mode; the
+    // text goes to a temporary file beside that file and replaces it in one rename only
+    // when every write, the flush to the disk and the close have worked.
+    QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+        if (!S_ISREG(st.st_mode)) return QStringLiteral("Not a regular file");
+        if (::access(target.constData(), W_OK) != 0) return reason(errno);
+        char* real = ::realpath(target.constData(), nullptr);
+        if (!real) return reason(errno);
+        target = real;
+        std::free(real);
+    } else if (struct stat link {}; ::lstat(target.constData(), &link) == 0) {
+        return QStringLiteral("A link to a file that does not exist");
     }
-    if (!file.commit()) return file.errorString();
+
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".piano-save-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return reason(errno);
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return reason(error);
+    };
+    if (exists) {
+        // Root may replace another user's file: it stays theirs, with its mode.
+        if (st.st_uid != ::geteuid() && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            return failWith(errno);
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return failWith(errno);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) return failWith(errno);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWith(n < 0 ? errno : EIO);
+        done += n;
+    }
+    if (::fsync(fd) != 0) return failWith(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return reason(error);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return reason(error);
+    }
     return {};
 }

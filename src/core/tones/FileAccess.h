@@ -39,7 +39,10 @@ private:
     qint64 m_size = 0;
 };
 
-// Writes bytes to path: they go to a temporary file beside the target, which then replaces
-// the target in one rename, so an existing file is never left half written. Empty when
-// the file was written, else the reason.
+// Writes bytes to path: they go to a temporary file beside the target, which replaces the
+// target in one rename once every write, the flush to the disk and the close have
+// worked, so an existing file is either replaced whole or left as it was. A symbolic link
+// is written through to the file it names when the user may write that file; the file
+// keeps its owner and mode; a link to nothing is refused. Empty when the file was written,
+// else the reason.
 QString replaceFile(const QString& path, const QByteArray& bytes);

@@ -51,7 +51,7 @@ qint64 InputFile::read(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, size);
         if (n >= 0) return n;
-        if (errno == EINTR || errno == EAGAIN) continue;
+        if (errno == EINTR) continue;
         fail(reason(errno));
         return -1;
     }

@@ -16,6 +16,8 @@ public:
 
     // Opens the file at path. Only a regular file is opened: a device or a pipe may never end.
     explicit InputFile(const QString& path);
+    // Reads a descriptor that is already open (and closes it at the end), whatever it is.
+    explicit InputFile(int fd) : m_fd(fd), m_state(fd >= 0 ? State::Open : State::Missing) {}
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -27,7 +29,8 @@ public:
     qint64 size() const { return m_size; }
 
     // Reads the next piece into buffer: the bytes read, 0 at the end of the file, -1 after
-    // an error, which error() then names.
+    // an error, which error() then names. A file that has no data now (EAGAIN: a
+    // non-blocking special file) is an error too, not a reason to ask again and again.
     qint64 read(char* buffer, std::size_t size);
 
 private:

@@ -21,7 +21,7 @@ Piano::Piano(PageView& pages, ProgramView& program, ConnectionView& connection, 
       m_keys(std::make_unique<KeyInput>(*m_notes)),
       m_recorder(std::make_unique<Recorder>(program, clock, dialogs, *m_notes, m_tempo)),
       m_playback(std::make_unique<Playback>(program, clock, *m_notes, *m_recorder, m_tempo)),
-      m_toneFiles(std::make_unique<ToneFileCommands>(dialogs, *m_notes, *m_playback, *m_recorder)),
+      m_toneFiles(std::make_unique<ToneFileCommands>(dialogs, *m_notes, *m_playback, *m_recorder, m_tempo)),
       m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, m_recorder->tones())) {
     // While recording is on, the tone list records each strike as it is asked for, before
     // the note has sounded.

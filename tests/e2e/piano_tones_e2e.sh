@@ -41,4 +41,16 @@ expect_rc 1 "$TOOL" dump "$W/c.mtf" "$W/missing.mtf"
 mkdir "$W/dir.mtf"
 expect_rc 1 "$TOOL" dump "$W/dir.mtf"
 grep -q 'Is a directory' "$W/err" || fail "no reason for a folder"
+# A full disk: convert fails with the reason and the old file stays whole (needs mounting).
+mkdir "$W/full"
+if mount -t tmpfs -o size=64k tmpfs "$W/full" 2>/dev/null; then
+  trap 'umount -l "$W/full"; rm -rf "$W"' EXIT
+  printf 'MT,30:4,\r\n' >"$W/full/old.mtf"
+  dd if=/dev/zero of="$W/full/fill" bs=4k 2>/dev/null || true
+  expect_rc 1 "$TOOL" convert "$W/a.mtf" "$W/full/old.mtf"
+  grep -q 'No space left on device' "$W/err" || { cat "$W/err"; fail "full disk not reported"; }
+  printf 'MT,30:4,\r\n' | cmp -s - "$W/full/old.mtf" || fail "old file changed on a full disk"
+else
+  echo "piano-tones: cannot mount a tmpfs here, the full-disk convert is not checked"
+fi
 echo "piano-tones: all checks passed"

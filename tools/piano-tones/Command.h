@@ -30,6 +30,8 @@ void splitArguments(const std::vector<std::string>& args, std::vector<std::strin
 // --- the commands ------------------------------------------------------------------------
 extern const char* const DumpHelp;
 int runDump(const std::vector<std::string>& args);
+extern const char* const ConvertHelp;
+int runConvert(const std::vector<std::string>& args);
 extern const char* const SendHelp;
 int runSend(const std::vector<std::string>& args);
 extern const char* const PortsHelp;

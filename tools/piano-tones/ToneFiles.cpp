@@ -3,14 +3,16 @@
 #include <QFile>
 #include <cstdio>
 
-#include "core/tones/ToneFile.h"
+#include "core/tones/ToneFiles.h"
 
-LoadedTones loadToneFiles(const std::vector<std::string>& paths) {
+LoadedTones loadToneFiles(const std::vector<std::string>& paths, int tempoFactor) {
     LoadedTones out;
     for (const std::string& arg : paths) {
         const QString path = QFile::decodeName(QByteArray::fromStdString(arg));
-        const LoadResult r = ToneFile::load(path, out.tones);
+        const LoadResult r = ToneFiles::load(path, out.tones, tempoFactor);
         out.badLines.append(r.badLines());
+        for (const QString& change : r.changes())
+            std::fprintf(stderr, "piano-tones: %s: %s\n", arg.c_str(), change.toLocal8Bit().constData());
         if (r.status() == LoadResult::Status::Missing) {
             std::fprintf(stderr, "piano-tones: %s: no such file, nothing loaded from it\n", arg.c_str());
         } else if (r.status() == LoadResult::Status::Failed) {
@@ -20,4 +22,11 @@ LoadedTones loadToneFiles(const std::vector<std::string>& paths) {
         }
     }
     return out;
+}
+
+int tempoFactorOf(const std::string& letter) {
+    if (letter == "S") return 50;
+    if (letter == "N") return 25;
+    if (letter == "F") return 10;
+    return 0;
 }

@@ -10,11 +10,15 @@
 // way the piano's Load command loads the paths the file browser hands it: a missing file
 // adds nothing, a file that cannot be read keeps the tones read before the error, and the
 // lines that failed to convert are collected. Missing and unreadable files are reported on
-// standard error as they come.
+// standard error as they come, and so is what reading a MIDI file had to change.
+// tempoFactor (50, 25, 10 for S, N, F) sets how long a count of a MIDI file lasts.
 struct LoadedTones {
     ToneList tones;
     QStringList badLines;  // as read, in file order
     bool readError = false;
 };
 
-LoadedTones loadToneFiles(const std::vector<std::string>& paths);
+LoadedTones loadToneFiles(const std::vector<std::string>& paths, int tempoFactor = 25);
+
+// The tempo factor for --tempo S, N or F; 0 for anything else.
+int tempoFactorOf(const std::string& letter);

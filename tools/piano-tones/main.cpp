@@ -11,6 +11,8 @@ namespace {
 // Every subcommand, one line each.
 const Command commands[] = {
     {"dump", "FILE...", "print the tones the piano would load from the files", DumpHelp, runDump},
+    {"convert", "IN OUT [--tempo S|N|F]", "convert a tone file (.mtf, .mid) into another", ConvertHelp,
+     runConvert},
     {"send", "FILE... --port COM<n>|PATH", "send the files' tones to the device as Send does",
      SendHelp, runSend},
     {"ports", "", "list the serial ports the piano offers", PortsHelp, runPorts},
@@ -20,7 +22,7 @@ void printUsage(std::FILE* to) {
     std::fputs("Usage: piano-tones COMMAND [ARGUMENTS...]\n"
                "       piano-tones --help\n"
                "\n"
-               "Works with the piano's Music Tone files (.mtf).\n"
+               "Works with the piano's Music Tone files (.mtf) and Standard MIDI Files (.mid).\n"
                "\n"
                "Commands:\n",
                to);

@@ -6,8 +6,9 @@
 #include "app/playback/Playback.h"
 #include "app/ports/Dialogs.h"
 #include "app/tones/Recorder.h"
+#include "core/tones/Tempo.h"
 #include "core/text/PathText.h"
-#include "core/tones/ToneFile.h"
+#include "core/tones/ToneFiles.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ bool onlyBlanks(const QString& text) {
 }  // namespace
 
 ToneFileCommands::ToneFileCommands(Dialogs& dialogs, NoteEngine& notes, Playback& playback,
-                                   Recorder& recorder)
-    : m_dialogs(dialogs), m_notes(notes), m_playback(playback), m_recorder(recorder) {}
+                                   Recorder& recorder, const Tempo& tempo)
+    : m_dialogs(dialogs), m_notes(notes), m_playback(playback), m_recorder(recorder), m_tempo(tempo) {}
 
 void ToneFileCommands::start(const QString& documentsFolder) {
     m_browserStart = PathText::withTrailingDelimiter(documentsFolder) + QStringLiteral("fn");
@@ -77,7 +78,7 @@ bool ToneFileCommands::loadFile(const QString& path, bool clearFirst) {
     // Cleared before the file is looked at: a missing file leaves the list empty.
     if (clearFirst) m_recorder.clear();
     ToneList& tones = m_recorder.tones();
-    const LoadResult result = ToneFile::load(path, tones);
+    const LoadResult result = ToneFiles::load(path, tones, m_tempo.factor());
     if (result.status() == LoadResult::Status::Missing) return false;
     // Failed lines and a read error go into one box, not one box per line.
     const QString problems = result.problemText(path);
@@ -88,7 +89,7 @@ bool ToneFileCommands::loadFile(const QString& path, bool clearFirst) {
 bool ToneFileCommands::saveFile(const QString& path) {
     const ToneList& tones = m_recorder.tones();
     if (tones.empty()) return false;
-    const SaveResult result = ToneFile::save(path, tones, m_songName);
+    const SaveResult result = ToneFiles::save(path, tones, m_songName, m_tempo.factor());
     if (result.status() == SaveResult::Status::Failed) {
         m_dialogs.showMessage(QStringLiteral("Could not save \"%1\": %2.").arg(result.path(), result.error()));
         return false;

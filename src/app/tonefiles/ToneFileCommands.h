@@ -8,12 +8,15 @@ class Dialogs;
 class NoteEngine;
 class Playback;
 class Recorder;
+class Tempo;
 
 // The Load and Save commands of the Program page: the program's file browser, the
 // song-name prompt, the tone-file operations and what they tell the user.
 class ToneFileCommands {
 public:
-    ToneFileCommands(Dialogs& dialogs, NoteEngine& notes, Playback& playback, Recorder& recorder);
+    // Tone files in the MIDI format are read and written at the tempo in use.
+    ToneFileCommands(Dialogs& dialogs, NoteEngine& notes, Playback& playback, Recorder& recorder,
+                     const Tempo& tempo);
 
     // The browser opens in documentsFolder until the program ends.
     void start(const QString& documentsFolder);
@@ -42,6 +45,7 @@ private:
     NoteEngine& m_notes;
     Playback& m_playback;
     Recorder& m_recorder;
+    const Tempo& m_tempo;
     QString m_browserStart;  // the browser's starting path
     QString m_songName;
 };

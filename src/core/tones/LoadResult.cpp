@@ -17,6 +17,9 @@ QString LoadResult::problemText(const QString& path) const {
                            {static_cast<long long>(m_added)});
         parts.append(text);
     }
+    if (!m_changes.isEmpty())
+        parts.append(Format(QStringLiteral("\"%s\" was read with changes:"), {path}) + u'\n' +
+                     m_changes.join(u'\n'));
     const qsizetype bad = m_badLines.size();
     if (bad > 0) {
         QString text = bad == 1 ? formatMessage(QStringLiteral("1 line of \"%s\" could not be read:"), {path})

@@ -15,8 +15,12 @@ public:
     };
 
     LoadResult() = default;
-    LoadResult(Status status, QString error, QStringList badLines, std::size_t added)
-        : m_status(status), m_error(std::move(error)), m_badLines(std::move(badLines)), m_added(added) {}
+    LoadResult(Status status, QString error, QStringList badLines, std::size_t added, QStringList changes = {})
+        : m_status(status),
+          m_error(std::move(error)),
+          m_badLines(std::move(badLines)),
+          m_added(added),
+          m_changes(std::move(changes)) {}
 
     Status status() const { return m_status; }
     // The reason when Failed, e.g. "Is a directory".
@@ -25,10 +29,13 @@ public:
     const QStringList& badLines() const { return m_badLines; }
     // Tones appended by this load; tones read before an error stay.
     std::size_t added() const { return m_added; }
+    // What reading had to change to make tones of the file (a MIDI file's chords reduced,
+    // say), one sentence each.
+    const QStringList& changes() const { return m_changes; }
 
     // What the load has to tell the user about the file at path, for one message box: the
-    // read error with the reason, and the failed lines (the first 20 of them and how many
-    // more). Empty when there is nothing to tell.
+    // read error with the reason, the changes, and the failed lines (the first 20 of them
+    // and how many more). Empty when there is nothing to tell.
     QString problemText(const QString& path) const;
 
 private:
@@ -36,4 +43,5 @@ private:
     QString m_error;
     QStringList m_badLines;
     std::size_t m_added = 0;
+    QStringList m_changes;
 };

@@ -2,12 +2,15 @@
 
 #include "support/QtPrint.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <string>
 #include <vector>
 
+#include "core/tones/FileAccess.h"
 #include "core/tones/ToneFile.h"
 #include "core/tones/ToneReader.h"
 #include "support/ReferenceToneReader.h"
@@ -193,6 +196,19 @@ TEST_F(LoadFile, MissingPathsAreMissingAndOtherFaultsAreReportedWithTheReason) {
     EXPECT_FALSE(looped.error().isEmpty());
 
     EXPECT_EQ(tones, (ToneList{{14, 8}}));
+}
+
+// A read that has nothing now and says so (EAGAIN, as non-blocking special files do) ends
+// the reading with the reason instead of asking again for ever.
+TEST(InputFileRead, NothingNowIsAnErrorNotAnEndlessLoop) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    InputFile file(ends[0]);
+    char buffer[16];
+    EXPECT_EQ(file.read(buffer, sizeof buffer), -1);
+    EXPECT_EQ(file.state(), InputFile::State::Failed);
+    EXPECT_EQ(file.error(), "Resource temporarily unavailable");
+    ::close(ends[1]);
 }
 
 TEST(LoadProblems, OneTextWithTheReasonAndTheFirstLines) {

@@ -2,9 +2,15 @@
 
 #include "support/QtPrint.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "core/tones/ToneFile.h"
@@ -140,6 +146,62 @@ TEST_F(SaveFile, FailuresNameThePathAndAReason) {
     EXPECT_EQ(folder.status(), SaveResult::Status::Failed);
     EXPECT_FALSE(folder.error().isEmpty());
     EXPECT_TRUE(QFileInfo(dir.file("taken.mtf")).isDir());
+}
+
+// A small file system of the test's own, filled up: needs mounting (root), skipped where
+// that is refused. A save there fails with the reason, small or large, and the old file
+// stays whole with no temporary file left behind.
+TEST_F(SaveFile, OnAFullDiskTheSaveFailsAndTheOldFileStays) {
+    const QByteArray mountPoint = QFile::encodeName(dir.mkdir("full"));
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): the full-disk save is not tested";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString old = dir.write("full/song.mtf", "MT,30:4,\r\n");
+    QFile fill(dir.file("full/fill"));
+    ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (fill.write(QByteArray(4096, 'f')) > 0) {}
+    fill.close();
+
+    for (int count : {1, 20000}) {
+        SCOPED_TRACE(count);
+        const SaveResult r = ToneFile::save(old, counting(count), "new");
+        EXPECT_EQ(r.status(), SaveResult::Status::Failed);
+        EXPECT_EQ(r.error(), "No space left on device");
+        EXPECT_EQ(readAll(old), "MT,30:4,\r\n");
+        EXPECT_EQ(QDir(dir.file("full")).entryList(QDir::Files | QDir::Hidden), (QStringList{"fill", "song.mtf"}));
+    }
+}
+
+// A save through a symbolic link writes the file it names, which keeps its mode and, when
+// root saves another user's file, its owner; a link to nothing is refused.
+TEST_F(SaveFile, ThroughALinkTheFileKeepsItsModeAndOwner) {
+    const QString target = dir.write("real.mtf", "old");
+    const QByteArray native = QFile::encodeName(target);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(QFile::link(target, dir.file("link.mtf")));
+
+    ASSERT_EQ(ToneFile::save(dir.file("link.mtf"), tonesOf({20, 3}), "").status(), SaveResult::Status::Saved);
+    EXPECT_TRUE(readAll(target).endsWith("MT,20:3,\r\n"));
+    EXPECT_TRUE(QFileInfo(dir.file("link.mtf")).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+
+    ASSERT_TRUE(QFile::link(dir.file("none.mtf"), dir.file("dangling.mtf")));
+    const SaveResult dangling = ToneFile::save(dir.file("dangling.mtf"), tonesOf({20, 3}), "");
+    EXPECT_EQ(dangling.status(), SaveResult::Status::Failed);
+    EXPECT_EQ(dangling.error(), "A link to a file that does not exist");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("none.mtf")));
 }
 
 }  // namespace

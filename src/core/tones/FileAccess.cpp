@@ -1,0 +1,116 @@
+#include "core/tones/FileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+QString reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+
+}  // namespace
+
+InputFile::InputFile(const QString& path) {
+    if (path.isEmpty()) return;
+    // O_NONBLOCK: opening a FIFO must not hang; only regular files are read.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) fail(reason(error));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        fail(reason(errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        fail(reason(EISDIR));
+    } else if (!S_ISREG(st.st_mode)) {
+        fail(QStringLiteral("Not a regular file"));
+    } else {
+        m_state = State::Open;
+        m_size = st.st_size;
+    }
+}
+
+InputFile::~InputFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void InputFile::fail(QString error) {
+    m_state = State::Failed;
+    m_error = std::move(error);
+}
+
+qint64 InputFile::read(char* buffer, std::size_t size) {
+    if (m_state != State::Open) return -1;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        fail(reason(errno));
+        return -1;
+    }
+}
+
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+    // A link is written through to the file it names, which keeps its owner and mode; the
+    // text goes to a temporary file beside that file and replaces it in one rename only
+    // when every write, the flush to the disk and the close have worked.
+    QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+        if (!S_ISREG(st.st_mode)) return QStringLiteral("Not a regular file");
+        if (::access(target.constData(), W_OK) != 0) return reason(errno);
+        char* real = ::realpath(target.constData(), nullptr);
+        if (!real) return reason(errno);
+        target = real;
+        std::free(real);
+    } else if (struct stat link {}; ::lstat(target.constData(), &link) == 0) {
+        return QStringLiteral("A link to a file that does not exist");
+    }
+
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".piano-save-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return reason(errno);
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return reason(error);
+    };
+    if (exists) {
+        // Root may replace another user's file: it stays theirs, with its mode.
+        if (st.st_uid != ::geteuid() && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            return failWith(errno);
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return failWith(errno);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) return failWith(errno);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWith(n < 0 ? errno : EIO);
+        done += n;
+    }
+    if (::fsync(fd) != 0) return failWith(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return reason(error);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return reason(error);
+    }
+    return {};
+}

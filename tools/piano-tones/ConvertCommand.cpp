@@ -60,7 +60,7 @@ int runConvert(const std::vector<std::string>& args) {
 
     const LoadedTones loaded = loadToneFiles({files[0]}, tempoFactor);
     for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = ToAnsi(line);  // the file's own bytes again
+        const QByteArray bytes = toAnsi(line);  // the file's own bytes again
         std::fputs("bad line: ", stderr);
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
         std::fputc('\n', stderr);

@@ -18,7 +18,7 @@ QString LoadResult::problemText(const QString& path) const {
         parts.append(text);
     }
     if (!m_changes.isEmpty())
-        parts.append(Format(QStringLiteral("\"%s\" was read with changes:"), {path}) + u'\n' +
+        parts.append(formatMessage(QStringLiteral("\"%s\" was read with changes:"), {path}) + u'\n' +
                      m_changes.join(u'\n'));
     const qsizetype bad = m_badLines.size();
     if (bad > 0) {

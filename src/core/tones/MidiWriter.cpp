@@ -34,7 +34,7 @@ namespace MidiFile {
 
 QByteArray write(const ToneList& tones, const QString& songName, int tempoFactor) {
     QByteArray track;
-    if (!songName.isEmpty()) putMeta(track, 0x03, ToAnsi(songName));
+    if (!songName.isEmpty()) putMeta(track, 0x03, toAnsi(songName));
     QByteArray tempo;
     putBigEndian(tempo, MidiTiming::microsecondsPerQuarter(tempoFactor), 3);
     putMeta(track, 0x51, tempo);

@@ -87,8 +87,10 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
         QWidget::keyReleaseEvent(event);
         return;
     }
+    // A letter held with Alt, Ctrl or Meta is a shortcut, not a note.
+    const bool shortcut = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
     const QString text = event->text();
-    if (text.size() == 1) emit characterReleased(text.front());
+    if (text.size() == 1 && !shortcut) emit characterReleased(text.front());
     event->accept();
 }
 

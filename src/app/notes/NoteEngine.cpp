@@ -52,11 +52,19 @@ void NoteEngine::startNote(int keyId, int durationMs) {
     m_toneTimer->setInterval(std::uint32_t(qBound(0, durationMs, kLongestNoteMsec)));
     m_toneTimer->setEnabled(true);
 
-    // The key coloured is the latest one requested; when the mouse has left it meanwhile
-    // (no active key) no key is coloured and none will be restored.
-    if (KeyDesign::IsKeyId(m_activeKey)) {
-        m_colorToRestore = keyColor(m_activeKey);
-        setKeyColor(m_activeKey, Colors::Sounding);
+    // This note cuts the one before it, so that key gets its colour back now; otherwise a
+    // key struck while another sounded would stay red. Only a key still showing red is
+    // given back (its timer or the mouse may have done it already).
+    if (KeyDesign::IsKeyId(m_soundingKey) && keyColor(m_soundingKey) == Colors::Sounding)
+        setKeyColor(m_soundingKey, m_colorToRestore);
+    m_soundingKey = -1;
+
+    // The key coloured is the one this note is for. When the mouse has left the key since
+    // the strike (no active key) no key is coloured and none will be restored.
+    if (KeyDesign::IsKeyId(m_activeKey) && KeyDesign::IsKeyId(keyId)) {
+        m_colorToRestore = keyColor(keyId);
+        setKeyColor(keyId, Colors::Sounding);
+        m_soundingKey = keyId;
     }
 
     // Only a key id has a note in the recording: anything else stays silent rather than
@@ -65,7 +73,6 @@ void NoteEngine::startNote(int keyId, int durationMs) {
         m_player.setCurrentTime(MediaTime(keyId) * kSlotLength + kStartOffset);
         m_player.play();
     }
-    m_soundingKey = m_activeKey;
 }
 
 // The key index is kept, so a second call restores the same colour again.

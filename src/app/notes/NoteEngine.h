@@ -58,7 +58,7 @@ private:
     std::unique_ptr<Timer> m_toneTimer;
     std::function<void(int, int)> m_strikeListener;
     std::array<Argb, KeyDesign::KeyCount> m_keyColors{};
-    int m_activeKey = -1;     // the key the latest strike asked for
+    int m_activeKey = -1;     // the key the latest strike asked for; -1 once the mouse left
     int m_soundingKey = -1;   // the key coloured by the latest note start
     Argb m_colorToRestore = 0;
 };

@@ -162,17 +162,28 @@ TEST_F(NoteSoundTest, SecondLetterCutsTheFirstAndOnlyItsKeyIsRestored) {
     // The player jumped straight to the second note; the timer runs for it alone.
     EXPECT_EQ(sounded(), (std::vector<int>{12, 16}));
     EXPECT_TRUE(player->playing);
+    EXPECT_EQ(program.keyColors[12], kWhite);  // its note was cut: no longer red
     clock.advance(879);
     EXPECT_EQ(program.keyColors[16], kRed);
     clock.advance(1);
     EXPECT_EQ(program.keyColors[16], kWhite);
-    EXPECT_EQ(program.keyColors[12], kRed);  // keeps the sounding colour
     // The timer fired once and rests: nothing is coloured any more.
     const std::size_t changes = program.colorLog.size();
     clock.advance(2000);
     EXPECT_EQ(program.colorLog.size(), changes);
-    // Until the mouse enters and leaves it.
-    keys().mouseEnter(12);
-    keys().mouseLeave(12);
-    EXPECT_EQ(program.keyColors[12], kWhite);
+    EXPECT_EQ(colorsOf(12), (std::vector<Argb>{kRed, kWhite}));
+}
+
+// Two letters struck before the UI thread starts either note: each start colours its own
+// key, the second gives the first its colour back, and no key is left red.
+TEST_F(NoteSoundTest, TwoQueuedStartsLeaveNoKeyRed) {
+    start();
+    keys().letterReleased(QChar('d'));
+    keys().letterReleased(QChar('f'));
+    EXPECT_EQ(sounded(), (std::vector<int>{16, 17}));
+    EXPECT_EQ(program.keyColors[16], kWhite);
+    EXPECT_EQ(program.keyColors[17], kRed);
+    clock.advance(880);
+    for (int keyId : {16, 17}) EXPECT_EQ(program.keyColors[std::size_t(keyId)], kWhite) << keyId;
+    EXPECT_EQ(colorsOf(16), (std::vector<Argb>{kRed, kWhite}));
 }

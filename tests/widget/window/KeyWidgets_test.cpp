@@ -88,6 +88,10 @@ TEST_F(PianoWindow, LettersStrikeOnReleaseOnlyAndExactlyInLowerCase) {
     }
     QTest::keyRelease(&window, 'h');
     EXPECT_EQ(sounded(), (std::vector<int>{12, 21}));
+    // With Alt, Ctrl or Meta a letter is a shortcut, not a note.
+    for (Qt::KeyboardModifier m : {Qt::AltModifier, Qt::ControlModifier, Qt::MetaModifier})
+        QTest::keyRelease(&window, 'd', m);
+    EXPECT_EQ(sounded(), (std::vector<int>{12, 21}));
 }
 
 TEST_F(PianoWindow, LettersTypedIntoTheCommandLineAreTextNotNotes) {

@@ -31,7 +31,7 @@
 #include "platform/MainWindow.h"
 #include "platform/QtPlatform.h"
 #include "audio/NotePlayer.h"
-#include "audio/SdlAudioOutput.h"
+#include "audio/AudioSettings.h"
 
 namespace {
 

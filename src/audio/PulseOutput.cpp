@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int kFrameBytes = int(sizeof(std::int16_t)) * PcmFormat::kChannels;
-// The queue the server holds: about 186 ms.
+// The queue the server holds: about 186 ms, and never less than four times the margin the
+// server mixes ahead, so that it always asks for more long before the queue runs out.
 constexpr int kQueueFrames = 8192;
 // A change this far ahead of the server's read pointer is written exactly in place.
 constexpr std::int64_t kExactAheadFrames = 2048;
@@ -51,10 +52,9 @@ struct PulseOutput::Callbacks {
     static void landed(pa_stream* s, int success, void* self);
 };
 
-int PulseOutput::queueFrames() { return kQueueFrames; }
 
 PulseOutput::PulseOutput(NoteMixer& mixer, int marginFrames)
-    : m_mixer(mixer), m_margin(std::max(1, marginFrames)) {}
+    : m_mixer(mixer), m_margin(std::max(1, marginFrames)), m_queue(std::max(kQueueFrames, 4 * m_margin)) {}
 
 std::unique_ptr<PulseOutput> PulseOutput::open(NoteMixer& mixer, int marginFrames, QString& error) {
     std::unique_ptr<PulseOutput> output(new PulseOutput(mixer, marginFrames));
@@ -120,7 +120,7 @@ bool PulseOutput::connect(QString& error) {
         pa_stream_set_underflow_callback(m_stream, &Callbacks::underflow, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(kQueueFrames * kFrameBytes);
+        attr.tlength = std::uint32_t(m_queue * kFrameBytes);
         // Play whatever is there: the output itself makes sure a note is written before
         // the stream runs, and a stream that ran dry goes on in step with the clock.
         attr.prebuf = 0;
@@ -289,7 +289,7 @@ bool PulseOutput::rewrite(std::int64_t heard) {
     // pointer is when the audio arrives, so a server that is slow to take it delays the
     // note instead of cutting off its beginning. Written well past the old end, so nothing
     // of the old queue is left behind it, whatever the exact landing.
-    const std::int64_t frames = std::max(end - changed + kLandingSlackFrames, heard + kQueueFrames - changed);
+    const std::int64_t frames = std::max(end - changed + kLandingSlackFrames, heard + m_queue - changed);
     write(frames, PA_SEEK_RELATIVE_ON_READ, (changed - next) * kFrameBytes);
     if (m_state == State::Failed) return true;
     m_landing = true;
@@ -334,7 +334,7 @@ void PulseOutput::write(std::int64_t frames, int seekMode, std::int64_t offset) 
 }
 
 void PulseOutput::fill(std::int64_t heard) {
-    write(heard + kQueueFrames - m_mixer.clock(), PA_SEEK_RELATIVE, 0);
+    write(heard + m_queue - m_mixer.clock(), PA_SEEK_RELATIVE, 0);
 }
 
 void PulseOutput::cork() {

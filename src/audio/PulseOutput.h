@@ -60,7 +60,8 @@ public:
     std::int64_t heardFrame() const;
 
     int marginFrames() const { return m_margin; }
-    static int queueFrames();
+    // How much the output keeps queued in the server.
+    int queueFrames() const { return m_queue; }
     // Times the server reported the stream ran dry.
     std::int64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
 
@@ -91,6 +92,7 @@ private:
 
     NoteMixer& m_mixer;
     const int m_margin;
+    const int m_queue;
     int m_wakeFd = -1;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;

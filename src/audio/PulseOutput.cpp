@@ -50,6 +50,7 @@ struct PulseOutput::Callbacks {
     static void corked(pa_stream* s, int success, void* self);
     static void corkedTiming(pa_stream* s, int success, void* self);
     static void landed(pa_stream* s, int success, void* self);
+    static void timed(pa_stream* s, int success, void* self);
 };
 
 
@@ -129,8 +130,7 @@ bool PulseOutput::connect(QString& error) {
         // been played.
         attr.minreq = std::uint32_t(m_margin * kFrameBytes);
         attr.fragsize = std::uint32_t(-1);
-        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_EARLY_REQUESTS);
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
         ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
         if (!ok) error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
     }
@@ -259,11 +259,25 @@ std::int64_t PulseOutput::playPosition() {
     const std::int64_t now = nowNs();
     if (now - m_timingAskedNs >= kTimingEveryNs) {
         m_timingAskedNs = now;
-        if (pa_operation* op = pa_stream_update_timing_info(m_stream, nullptr, nullptr)) pa_operation_unref(op);
+        if (pa_operation* op = pa_stream_update_timing_info(m_stream, &Callbacks::timed, this)) pa_operation_unref(op);
     }
-    pa_usec_t usec = 0;
-    if (pa_stream_get_time(m_stream, &usec) < 0) return m_clock.load()[0];
-    return std::int64_t(usec) * PcmFormat::kRate / 1000000 - m_offset;
+    // Where the server stood at its last report, moved on by the time since, while it
+    // plays. (libpulse's own interpolation was seen to jump to nonsense after a cork and
+    // an uncork, and its time never goes back once it has.)
+    std::int64_t position = m_reported.frame;
+    if (m_reported.playing && m_state == State::Running)
+        position += (now - m_reported.atNs) * PcmFormat::kRate / 1000000000;
+    m_position = std::max(m_position, position - m_offset);
+    return m_position;
+}
+
+void PulseOutput::timed() {
+    const pa_timing_info* t = pa_stream_get_timing_info(m_stream);
+    if (!t || t->read_index_corrupt) return;
+    // The frame being heard: the read pointer less what the server has mixed ahead of it.
+    m_reported.frame = t->read_index / kFrameBytes - std::int64_t(t->sink_usec) * PcmFormat::kRate / 1000000;
+    m_reported.atNs = nowNs();
+    m_reported.playing = t->playing;
 }
 
 std::int64_t PulseOutput::serverAhead() const {
@@ -302,6 +316,7 @@ bool PulseOutput::rewrite(std::int64_t heard) {
 
 void PulseOutput::landed() {
     m_landing = false;
+    timed();
     const pa_timing_info* t = pa_stream_get_timing_info(m_stream);
     // The server's write index now ends the audio just written: its first frame is where
     // the mixer's frame m_landingFrom landed.
@@ -352,8 +367,11 @@ void PulseOutput::Callbacks::corkedTiming(pa_stream*, int, void* self) { from(se
 
 void PulseOutput::Callbacks::landed(pa_stream*, int, void* self) { from(self)->landed(); }
 
+void PulseOutput::Callbacks::timed(pa_stream*, int, void* self) { from(self)->timed(); }
+
 void PulseOutput::corked() {
     if (m_state != State::Corking) return;
+    timed();
     const pa_timing_info* t = pa_stream_get_timing_info(m_stream);
     // The next frame the server takes, in the mixer's frames: the clock stands there while
     // the stream is corked. What lies between it and the end of the queue is the silence

@@ -75,6 +75,7 @@ private:
     // The stream's thread.
     void service();
     std::int64_t playPosition();
+    void timed();
     std::int64_t serverAhead() const;
     bool rewrite(std::int64_t heard);
     void landed();
@@ -112,6 +113,15 @@ private:
     bool m_landing = false;  // such a note was written; where it landed is not known yet
     std::int64_t m_landingFrom = 0, m_landingFrames = 0;
     std::int64_t m_timingAskedNs = 0;
+    // The server's last timing report: the frame heard then (its own numbering), when the
+    // report came (monotonic ns), and whether the stream was playing.
+    struct Report {
+        std::int64_t frame = 0;
+        std::int64_t atNs = 0;
+        bool playing = false;
+    };
+    Report m_reported;
+    std::int64_t m_position = 0;  // the heard frame last worked out, in the mixer's frames
 
     // For any thread: frame heard at a moment (ns), whether the clock runs, and the end
     // of what was written (the clock never passes it).

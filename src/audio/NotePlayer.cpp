@@ -54,7 +54,7 @@ void NotePlayer::replaceMedia(std::unique_ptr<PcmAudio> media) {
         m_output->whileLocked(swap);
     else
         swap();
-    // The callback no longer sees the old media; free it outside the lock.
+    // The audio thread no longer sees the old media; free it outside the lock.
     m_media.swap(media);
     m_frame = 0;
     m_started = false;

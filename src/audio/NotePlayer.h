@@ -23,10 +23,9 @@ class NotePlayer : public MediaPlayer {
 public:
     enum class Output { Device, None };
 
-    // Output::Device opens the default output, placing struck notes bufferFrames frames
-    // ahead of what is being heard (0: audioBufferFrames(), the default or the
-    // environment's choice). Output::None opens nothing; the mixer is then pulled by hand,
-    // as tests do.
+    // Output::Device opens the default output, whose server mixes bufferFrames frames ahead
+    // of what is being heard (0: audioBufferFrames(), the default or the environment's
+    // choice). Output::None opens nothing; the mixer is then pulled by hand, as tests do.
     explicit NotePlayer(Output output = Output::Device, int bufferFrames = 0);
     ~NotePlayer() override;
     NotePlayer(const NotePlayer&) = delete;
@@ -45,7 +44,7 @@ public:
     static std::int64_t frameAt(TMediaTime position);
 
     bool hasOutput() const { return m_output != nullptr; }
-    // How far ahead of the listener the open output places a struck note; 0 without one.
+    // How far ahead of the listener the open output's server mixes; 0 without one.
     int bufferFrames() const;
     // Bytes of decoded audio held in memory.
     std::size_t mediaBytes() const;

@@ -32,7 +32,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PianoSession.h"
 #include "audio/NotePlayer.h"
-#include "audio/SdlAudioOutput.h"
+#include "audio/AudioSettings.h"
 
 namespace {
 

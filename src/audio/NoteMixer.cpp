@@ -21,14 +21,19 @@ NoteMixer::NoteMixer(int fadeFrames) : m_fadeFrames(std::max(1, fadeFrames)) {}
 void NoteMixer::setMedia(const std::int16_t* samples, std::int64_t frames) {
     m_samples = frames > 0 ? samples : nullptr;
     m_frames = m_samples ? std::min<std::int64_t>(frames, std::int64_t(UINT32_MAX)) : 0;
-    m_voice = {};
-    m_fading = {};
-    // Whatever was asked of the old media is void: the new one starts silent.
+    // Whatever was asked of the old media is void: the new one starts silent. The audio
+    // thread is held off, so the ring may be emptied from this side.
+    m_count = 0;
+    while (m_commands.pop()) {
+    }
     post(false, 0);
     m_taken = m_generation;
-    m_state.store(m_generation << 1, std::memory_order_release);
-    m_playhead.store(0, std::memory_order_release);
+    m_liveId = 0;
+    m_quietEnd = m_clock;
+    m_live.store({std::int64_t(m_taken), m_clock, 0, m_clock});
 }
+
+// --- UI thread ----------------------------------------------------------------------------
 
 void NoteMixer::post(bool play, std::int64_t frame) {
     m_generation = (m_generation + 1) & kGenerationMask;
@@ -43,65 +48,209 @@ void NoteMixer::requestStop() { post(false, 0); }
 
 bool NoteMixer::playing() const {
     if (!(m_request.load(std::memory_order_relaxed) & kPlayBit)) return false;
-    const std::uint64_t state = m_state.load(std::memory_order_acquire);
-    if ((state >> 1) != m_generation) return true;  // not taken up yet
-    return state & 1;
+    const auto live = m_live.load();
+    if (std::uint64_t(live[0]) != m_generation) return true;  // not taken up yet
+    return renderedFrames() < live[3];
 }
 
-std::int64_t NoteMixer::playhead() const {
-    const std::uint64_t state = m_state.load(std::memory_order_acquire);
-    if ((state >> 1) == m_generation) return m_playhead.load(std::memory_order_acquire);
-    return std::int64_t(m_request.load(std::memory_order_relaxed) & 0xFFFFFFFFu);
+std::int64_t NoteMixer::playheadAt(std::int64_t clock) const {
+    const auto live = m_live.load();
+    if (std::uint64_t(live[0]) != m_generation)
+        return std::int64_t(m_request.load(std::memory_order_relaxed) & 0xFFFFFFFFu);
+    return live[2] + std::clamp<std::int64_t>(clock - live[1], 0, live[3] - live[1]);
 }
 
-void NoteMixer::takeRequest(std::uint64_t request) noexcept {
-    m_taken = request >> 33;
-    if (m_voice.active) {
-        // The cut note goes on fading; if every fading slot is busy, the note that is
-        // nearest to silence gives way.
-        Voice* slot = &m_fading[0];
-        for (Voice& v : m_fading) {
-            if (!v.active) {
-                slot = &v;
-                break;
-            }
-            if (v.fadeLeft < slot->fadeLeft) slot = &v;
+bool NoteMixer::schedule(std::int64_t start, std::int64_t from, std::int64_t length) {
+    return m_commands.push({start, std::clamp<std::int64_t>(from, 0, m_frames), std::max<std::int64_t>(length, 0), false});
+}
+
+bool NoteMixer::cancelScheduled() { return m_commands.push({0, 0, 0, true}); }
+
+// --- audio thread -------------------------------------------------------------------------
+
+bool NoteMixer::hasRequests() const noexcept {
+    return (m_request.load(std::memory_order_acquire) >> 33) != m_taken || !m_commands.empty();
+}
+
+std::int64_t NoteMixer::takeRequests(std::int64_t at) noexcept {
+    at = std::clamp(at, m_committed, m_clock);
+    m_committed = at;
+    std::int64_t changed = kNever;
+    const std::uint64_t request = m_request.load(std::memory_order_acquire);
+    if ((request >> 33) != m_taken) changed = takeWord(request, at);
+    while (const auto c = m_commands.pop()) {
+        if (c->cancel) {
+            changed = std::min(changed, cancelFrom(at));
+        } else if (c->length > 0 && c->from < m_frames) {
+            Voice v;
+            v.start = std::max(c->start, at);
+            v.source = c->from;
+            v.cut = v.start + c->length;
+            v.scheduled = true;
+            if (insert(v)) changed = std::min(changed, v.start);
         }
-        *slot = m_voice;
-        slot->fadeLeft = m_fadeFrames;
     }
-    m_voice = {};
-    if (request & kPlayBit) {
-        const auto frame = std::int64_t(request & 0xFFFFFFFFu);
-        m_voice.pos = frame;
-        m_voice.active = frame < m_frames;
-        if (m_voice.active) m_lastStartNs.store(monotonicNs(), std::memory_order_release);
+    retire();
+    publish();
+    return changed;
+}
+
+std::int64_t NoteMixer::takeWord(std::uint64_t request, std::int64_t at) noexcept {
+    m_taken = request >> 33;
+    std::int64_t changed = kNever;
+    if (!(request & kPlayBit)) {
+        changed = cutAll(at);
+        m_liveId = 0;
+        m_live.store({std::int64_t(m_taken), at, 0, at});
+        return changed;
     }
+    const auto frame = std::int64_t(request & 0xFFFFFFFFu);
+    m_liveId = 0;
+    m_live.store({std::int64_t(m_taken), at, frame, at});
+    if (frame >= m_frames) return changed;
+    Voice v;
+    v.start = at;
+    v.source = frame;
+    m_liveId = insert(v);
+    if (m_liveId) {
+        changed = at;
+        m_lastStartNs.store(monotonicNs(), std::memory_order_release);
+    }
+    return changed;
+}
+
+std::uint64_t NoteMixer::insert(const Voice& voice) noexcept {
+    if (m_count == kMaxNotes) {
+        retire();
+        if (m_count == kMaxNotes) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
+            // A struck key always sounds: the scheduled note furthest ahead makes room.
+            if (voice.scheduled || !m_voices[std::size_t(m_count - 1)].scheduled) return 0;
+            --m_count;
+        }
+    }
+    Voice v = voice;
+    v.id = m_nextId++;
+    // After every note with the same start: of two equal starts the later one wins.
+    auto* end = m_voices.begin() + m_count;
+    auto* at = std::upper_bound(m_voices.begin(), end, v.start,
+                                [](std::int64_t s, const Voice& x) { return s < x.start; });
+    std::move_backward(at, end, end + 1);
+    *at = v;
+    ++m_count;
+    return v.id;
+}
+
+std::int64_t NoteMixer::cutAll(std::int64_t at) noexcept {
+    std::int64_t changed = kNever;
+    for (int i = 0; i < m_count && m_voices[std::size_t(i)].start <= at; ++i) {
+        Voice& v = m_voices[std::size_t(i)];
+        if (endOf(i) > at) changed = at;
+        v.cut = std::min(v.cut, at);
+    }
+    return changed;
+}
+
+std::int64_t NoteMixer::cancelFrom(std::int64_t at) noexcept {
+    std::int64_t changed = kNever;
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i) {
+        const Voice& v = m_voices[std::size_t(i)];
+        if (v.scheduled && v.start >= at) {
+            changed = std::min(changed, v.start);
+            continue;
+        }
+        m_voices[std::size_t(kept++)] = v;
+    }
+    m_count = kept;
+    return changed;
+}
+
+std::int64_t NoteMixer::cutOf(int i) const noexcept {
+    const Voice& v = m_voices[std::size_t(i)];
+    return i + 1 < m_count ? std::min(v.cut, m_voices[std::size_t(i + 1)].start) : v.cut;
+}
+
+std::int64_t NoteMixer::endOf(int i) const noexcept {
+    const Voice& v = m_voices[std::size_t(i)];
+    const std::int64_t cut = cutOf(i);
+    if (cut <= v.start) return v.start;  // cut before it began: never sounds
+    std::int64_t end = v.start + (m_frames - v.source);
+    if (cut != kNever) end = std::min(end, cut + m_fadeFrames);
+    // Rapid notes: the oldest of the fading ones gives way rather than pile up.
+    if (i + kMaxOverlap < m_count) end = std::min(end, m_voices[std::size_t(i + kMaxOverlap)].start);
+    return std::max(end, v.start);
+}
+
+void NoteMixer::retire() noexcept {
+    // A note that fell silent before the committed frame can never sound again: no
+    // seek goes back that far and nothing before it can still be cancelled.
+    int gone = 0;
+    while (gone < m_count && endOf(gone) < m_committed) {
+        m_quietEnd = std::max(m_quietEnd, endOf(gone));
+        ++gone;
+    }
+    if (gone == 0) return;
+    std::move(m_voices.begin() + gone, m_voices.begin() + m_count, m_voices.begin());
+    m_count -= gone;
+}
+
+std::int64_t NoteMixer::quietFrom() const noexcept {
+    std::int64_t quiet = m_quietEnd;
+    for (int i = 0; i < m_count; ++i) quiet = std::max(quiet, endOf(i));
+    return quiet;
+}
+
+void NoteMixer::seek(std::int64_t frame) noexcept {
+    m_clock = std::max(frame, m_committed);
+    m_rendered.store(m_clock, std::memory_order_release);
 }
 
 void NoteMixer::render(std::int16_t* out, int frames) noexcept {
-    const std::uint64_t request = m_request.load(std::memory_order_acquire);
-    if ((request >> 33) != m_taken) takeRequest(request);
+    takeRequests(m_clock);
+    renderAhead(out, frames);
+}
 
-    for (int i = 0; i < frames; ++i) {
-        std::int32_t mix[kChannels] = {0, 0};
-        if (m_voice.active) {
-            const std::int16_t* s = m_samples + m_voice.pos * kChannels;
-            for (int c = 0; c < kChannels; ++c) mix[c] += s[c];
-            if (++m_voice.pos >= m_frames) m_voice.active = false;
-        }
-        for (Voice& v : m_fading) {
-            if (!v.active) continue;
-            // Gains (F-1)/F down to 0/F: the fade ends at exact silence after F frames.
-            --v.fadeLeft;
-            const std::int16_t* s = m_samples + v.pos * kChannels;
-            for (int c = 0; c < kChannels; ++c) mix[c] += std::int32_t(s[c]) * v.fadeLeft / m_fadeFrames;
-            if (++v.pos >= m_frames || v.fadeLeft == 0) v.active = false;
-        }
-        for (int c = 0; c < kChannels; ++c)
-            out[i * kChannels + c] = std::int16_t(std::clamp<std::int32_t>(mix[c], INT16_MIN, INT16_MAX));
+void NoteMixer::renderAhead(std::int16_t* out, int frames) noexcept {
+    for (int done = 0; done < frames; done += kChunk) {
+        const int n = std::min(kChunk, frames - done);
+        mix(out + std::ptrdiff_t(done) * kChannels, n);
+        m_clock += n;
     }
+    publish();
+}
 
-    m_playhead.store(m_voice.pos, std::memory_order_release);
-    m_state.store((m_taken << 1) | (m_voice.active ? 1 : 0), std::memory_order_release);
+void NoteMixer::mix(std::int16_t* out, int frames) noexcept {
+    const std::int64_t from = m_clock, to = m_clock + frames;
+    std::fill(m_mix.begin(), m_mix.begin() + std::ptrdiff_t(frames) * kChannels, 0);
+    for (int i = 0; i < m_count && m_voices[std::size_t(i)].start < to; ++i) {
+        const Voice& v = m_voices[std::size_t(i)];
+        const std::int64_t cut = cutOf(i);
+        const std::int64_t a = std::max(from, v.start), b = std::min(to, endOf(i));
+        for (std::int64_t t = a; t < b; ++t) {
+            const std::int16_t* s = m_samples + (v.source + (t - v.start)) * kChannels;
+            std::int32_t* m = &m_mix[std::size_t(t - from) * kChannels];
+            if (t < cut) {
+                for (int c = 0; c < kChannels; ++c) m[c] += s[c];
+            } else {
+                // Gains (F-1)/F down to 0/F: the fade ends at exact silence after F frames.
+                const std::int64_t gain = m_fadeFrames - 1 - (t - cut);
+                for (int c = 0; c < kChannels; ++c) m[c] += std::int32_t(s[c] * gain / m_fadeFrames);
+            }
+        }
+    }
+    for (int i = 0; i < frames * kChannels; ++i)
+        out[i] = std::int16_t(std::clamp<std::int32_t>(m_mix[std::size_t(i)], INT16_MIN, INT16_MAX));
+}
+
+void NoteMixer::publish() noexcept {
+    m_rendered.store(m_clock, std::memory_order_release);
+    if (m_liveId == 0) return;
+    for (int i = 0; i < m_count && m_voices[std::size_t(i)].start <= m_clock; ++i) {
+        const Voice& v = m_voices[std::size_t(i)];
+        if (v.id == m_liveId) {
+            m_live.store({std::int64_t(m_taken), v.start, v.source, endOf(i)});
+            return;
+        }
+    }
 }

@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "audio/AudioSettings.h"
 #include "audio/Mp3Decoder.h"
-#include "audio/SdlAudioOutput.h"
+#include "audio/PulseOutput.h"
 
 NotePlayer::NotePlayer(Output output, int bufferFrames) {
-    if (output == Output::None) return;
+    if (output == Output::None || !audioOutputWanted()) return;
     QString error;
-    m_output = SdlAudioOutput::open(m_mixer, bufferFrames > 0 ? bufferFrames : audioBufferFrames(), error);
+    m_output = PulseOutput::open(m_mixer, bufferFrames > 0 ? bufferFrames : audioBufferFrames(), error);
     if (!m_output)
-        qWarning().noquote() << QStringLiteral("audio: no output device (%1); notes stay silent").arg(error);
+        qWarning().noquote() << QStringLiteral("audio: no sound server (%1); notes stay silent").arg(error);
 }
 
 NotePlayer::~NotePlayer() {
@@ -53,13 +54,17 @@ void NotePlayer::replaceMedia(std::unique_ptr<PcmAudio> media) {
         m_output->whileLocked(swap);
     else
         swap();
-    // The callback no longer sees the old media; free it outside the lock.
+    // The audio thread no longer sees the old media; free it outside the lock.
     m_media.swap(media);
     m_frame = 0;
     m_started = false;
 }
 
-std::int64_t NotePlayer::currentFrame() const { return m_started ? m_mixer.playhead() : m_frame; }
+std::int64_t NotePlayer::currentFrame() const { return m_started ? m_mixer.playheadAt(audioClock()) : m_frame; }
+
+void NotePlayer::wakeOutput() {
+    if (m_output) m_output->wake();
+}
 
 void NotePlayer::setCurrentTime(MediaTime position) {
     if (!m_media) return;
@@ -69,6 +74,7 @@ void NotePlayer::setCurrentTime(MediaTime position) {
     if (m_mixer.playing()) {
         m_mixer.requestPlay(m_frame);
         m_started = true;
+        wakeOutput();
     }
 }
 
@@ -76,6 +82,7 @@ void NotePlayer::play() {
     if (!m_media || m_mixer.playing()) return;
     m_mixer.requestPlay(currentFrame());
     m_started = true;
+    wakeOutput();
 }
 
 void NotePlayer::stop() {
@@ -83,10 +90,34 @@ void NotePlayer::stop() {
     m_frame = currentFrame();
     m_started = false;
     m_mixer.requestStop();
+    wakeOutput();
 }
 
-int NotePlayer::bufferFrames() const { return m_output ? m_output->bufferFrames() : 0; }
+int NotePlayer::bufferFrames() const { return m_output ? m_output->marginFrames() : 0; }
 
 std::size_t NotePlayer::mediaBytes() const {
     return m_media ? m_media->samples.capacity() * sizeof(std::int16_t) : 0;
+}
+
+std::int64_t NotePlayer::audioClock() const {
+    return m_output ? m_output->heardFrame() : m_mixer.renderedFrames();
+}
+
+std::int64_t NotePlayer::scheduleLead() const {
+    // The output takes a command up as soon as its thread wakes, at the margin ahead of
+    // what is heard; 10 ms more cover the wake-up on a busy machine.
+    return m_output ? m_output->marginFrames() + PcmFormat::kRate / 100 : 0;
+}
+
+bool NotePlayer::scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames) {
+    if (!m_media) return false;
+    const bool queued = m_mixer.schedule(startFrame, std::min(frameAt(position), m_media->frames()), lengthFrames);
+    wakeOutput();
+    return queued;
+}
+
+bool NotePlayer::cancelScheduled() {
+    const bool queued = m_mixer.cancelScheduled();
+    wakeOutput();
+    return queued;
 }

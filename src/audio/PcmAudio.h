@@ -4,8 +4,8 @@
 #include <vector>
 
 // The one sample format the piano plays: interleaved 16-bit stereo at 44.1 kHz. The note
-// recording is decoded into it once and the output device is opened with it, so the audio
-// callback copies frames and never converts.
+// recording is decoded into it once and the output stream is opened with it, so the mixer
+// copies frames and never converts.
 namespace PcmFormat {
 inline constexpr int kRate = 44100;
 inline constexpr int kChannels = 2;

@@ -11,10 +11,9 @@ NAMES=(btnDo2 btnSi2 btnLa3 btnLa4 btnSi5)
 e2e_isolate_home
 e2e_start_x
 e2e_start_pulse
-# A buffer that a loaded virtual machine keeps fed most of the time. Even so it drops out
-# now and then; the test never asserts against that, and a short gap inside a note is
-# bridged when the notes are told apart.
-export PIANO_AUDIO_BUFFER=1024
+# The default setting: the output keeps a long queue, so even a loaded virtual machine
+# keeps it fed.
+unset PIANO_AUDIO_BUFFER
 export PIANO_GEOMETRY_FILE="$E2E_DIR/geometry.txt"
 
 # An idle null sink stalls the first stream for a while: record well before the first key.
@@ -51,6 +50,28 @@ for name in "${NAMES[@]}"; do
   sleep 1.5
 done
 sleep 0.5
+
+# Silence costs nothing: once the last note has died away, the thread that feeds the sound
+# server sleeps until the next note.
+audio_switches() {
+  local t
+  for t in /proc/"$piano_pid"/task/*; do
+    [ "$(cat "$t/comm" 2>/dev/null)" = piano-audio ] || continue
+    awk '/ctxt_switches/ { n += $2 } END { print n }' "$t/status"
+    return 0
+  done
+  echo "FAIL: the piano has no audio thread" >&2
+  exit 1
+}
+sleep 2
+before=$(audio_switches)
+sleep 2
+after=$(audio_switches)
+if [ $((after - before)) -gt 2 ]; then
+  echo "FAIL: the audio thread woke $((after - before)) times in 2 s of silence" >&2
+  exit 1
+fi
+
 kill -INT "$capture_pid"
 wait "$capture_pid" 2>/dev/null || true
 kill "$piano_pid"

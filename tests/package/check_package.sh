@@ -25,7 +25,7 @@ for f in ./usr/bin/piano ./usr/bin/piano-tones ./usr/bin/device-emulator \
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for d in libqt6widgets6 libqt6svg6 libsdl2 libmpg123 qt6-qpa-plugins; do
+for d in libqt6widgets6 libqt6svg6 libpulse0 libmpg123 qt6-qpa-plugins; do
   if ! grep -q "$d" <<<"$depends"; then echo "missing dependency: $d"; fail=1; fi
 done
 

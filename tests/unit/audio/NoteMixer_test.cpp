@@ -136,15 +136,167 @@ TEST_F(NoteMixerTest, RapidCutsStayBoundedAndSettleOnTheLastNote) {
 }
 
 TEST_F(NoteMixerTest, NewMediaDropsWhatWasPlaying) {
+    mixer.schedule(3 * kBuffer, kLoud, 1000);
     mixer.requestPlay(kLoud);
     pull(kBuffer);
     mixer.setMedia(media.samples.data(), kEnd);
     EXPECT_FALSE(mixer.playing());
-    EXPECT_EQ(pull(kBuffer), std::vector<int>(kBuffer, 0));
+    // Neither what sounded nor what was scheduled on the old media.
+    EXPECT_EQ(pull(4 * kBuffer), std::vector<int>(4 * kBuffer, 0));
     mixer.setMedia(nullptr, 0);
     mixer.requestPlay(0);
     EXPECT_EQ(pull(kBuffer), std::vector<int>(kBuffer, 0));
     EXPECT_FALSE(mixer.playing());
+}
+
+// --- Notes on the audio clock -------------------------------------------------------------
+
+// What the listener hears of a note from the ramp, which names its own frames: the frame of
+// the recording heard at each clock frame, or -1 where it is silent.
+std::vector<int> rampFrames(const std::vector<int>& left) {
+    std::vector<int> out;
+    for (int v : left) out.push_back(v > 0 ? int(kRamp) + v : -1);
+    return out;
+}
+
+// A scheduled note sounds from its frame of the clock, to the frame, however the frames are
+// pulled: buffers that begin before, on or after its start, and buffers of any size.
+TEST(NoteMixerClock, ScheduledNoteStartsOnItsFrameWhateverTheBuffers) {
+    Media media;
+    for (int buffer : {1, 7, 64, 100, 256, 4096}) {
+        SCOPED_TRACE(testing::Message() << "buffer " << buffer);
+        NoteMixer m;
+        m.setMedia(media.samples.data(), kEnd);
+        ASSERT_TRUE(m.schedule(333, kRamp + 1, 500));
+        std::vector<std::int16_t> out(std::size_t(2 * 2000));
+        for (int done = 0; done < 2000; done += buffer) m.render(out.data() + 2 * done, std::min(buffer, 2000 - done));
+        EXPECT_EQ(m.renderedFrames(), 2000);
+        for (int f = 0; f < 2000; ++f) {
+            const int left = out[std::size_t(2 * f)];
+            int expected = 0;
+            if (f >= 333 && f < 833) expected = 1 + (f - 333);                     // whole
+            else if (f >= 833 && f < 833 + kFade) expected = (1 + (f - 333)) * (kFade - 1 - (f - 833)) / kFade;  // fading
+            ASSERT_EQ(left, expected) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(NoteMixerTest, EachNoteCutsTheOneBeforeAtItsStart) {
+    // A melody of three scheduled notes and a key struck in the middle of it: every note
+    // starts at full level on its frame and the one before fades out from there.
+    mixer.schedule(100, kRamp, 10000);
+    mixer.schedule(400, kRamp + 300, 10000);
+    mixer.schedule(900, kRamp + 100, 10000);
+    pull(2 * kBuffer);  // up to frame 128
+    mixer.requestPlay(kRamp + 600);  // struck at frame 128
+    const auto out = pull(1100);
+    auto heard = [&](int clock) { return out[std::size_t(clock - 128)]; };
+    EXPECT_EQ(heard(128), 600 + 28 * (kFade - 1) / kFade);  // the struck note plus the first, fading
+    EXPECT_EQ(heard(128 + kFade), 600 + kFade);             // the struck note alone
+    EXPECT_EQ(heard(399), 600 + 271);
+    EXPECT_EQ(heard(400), 300 + (600 + 272) * (kFade - 1) / kFade);  // the second cuts the struck one
+    EXPECT_EQ(heard(899), 300 + 499);
+    EXPECT_EQ(heard(900 + kFade), 100 + kFade);
+    EXPECT_EQ(heard(1227), 100 + 327);
+}
+
+TEST_F(NoteMixerTest, CancelDropsWhatHasNotStartedAndStopFadesWhatSounds) {
+    mixer.schedule(100, kLoud, 10000);
+    mixer.schedule(500, kFull, 10000);
+    mixer.schedule(900, kFull, 10000);
+    pull(4 * kBuffer);  // the first sounds from 100; the clock stands at 256
+    mixer.cancelScheduled();
+    auto out = pull(6 * kBuffer);
+    EXPECT_EQ(out.front(), 20000);  // the sounding one plays on
+    EXPECT_EQ(out.back(), 20000);   // past 500: the second never came
+    mixer.requestStop();
+    out = pull(kFade + 2 * kBuffer);  // from 640, past 900
+    EXPECT_EQ(out.front(), 20000 * (kFade - 1) / kFade);
+    EXPECT_EQ(std::vector<int>(out.begin() + kFade, out.end()), std::vector<int>(out.size() - kFade, 0));
+    // A stop leaves a note still to come alone.
+    mixer.schedule(mixer.renderedFrames() + 10, kLoud, 100);
+    mixer.requestStop();
+    out = pull(kBuffer);
+    EXPECT_EQ(out[10], 20000);
+}
+
+TEST_F(NoteMixerTest, LateNoteStartsAtOnceAndWhole) {
+    pull(10 * kBuffer);
+    mixer.schedule(100, kRamp + 1, 50);  // its frame went by long ago
+    EXPECT_EQ(rampFrames(pull(kBuffer)).front(), kRamp + 1);
+}
+
+// The output keeps a queue ahead of the listener and writes a new note over it: a stretch
+// rendered again from any frame not before the committed one is, up to the new request,
+// the stretch rendered the first time, frame for frame.
+TEST_F(NoteMixerTest, RenderingAgainChangesNothingBeforeTheNewRequest) {
+    const struct {
+        const char* name;
+        void (*request)(NoteMixer&);
+    } cases[] = {
+        {"struck note", [](NoteMixer& m) { m.requestPlay(kRamp + 500); }},
+        {"stop", [](NoteMixer& m) { m.requestStop(); }},
+        {"cancel", [](NoteMixer& m) { m.cancelScheduled(); }},
+        {"nothing", [](NoteMixer&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteMixer m;
+        m.setMedia(media.samples.data(), kEnd);
+        m.requestPlay(kRamp);
+        m.schedule(1100, kLoud, 200);
+        m.schedule(1500, kRamp + 700, 200);
+        std::vector<std::int16_t> first(2 * 2000), again(2 * 2000);
+        m.takeRequests(0);
+        m.renderAhead(first.data(), 2000);
+        c.request(m);
+        const std::int64_t changed = m.takeRequests(1200);
+        EXPECT_EQ(m.committed(), 1200);
+        m.seek(600);  // before the committed frame: held there
+        EXPECT_EQ(m.clock(), 1200);
+        m.renderAhead(again.data() + 2 * 1200, 800);
+        const std::int64_t expectedChange = std::string(c.name) == "nothing" ? NoteMixer::kNever
+                                            : std::string(c.name) == "cancel" ? 1500 : 1200;
+        EXPECT_EQ(changed, expectedChange);
+        for (std::int64_t f = 1200; f < std::min<std::int64_t>(expectedChange, 2000); ++f) {
+            ASSERT_EQ(again[std::size_t(2 * f)], first[std::size_t(2 * f)]) << "frame " << f;
+        }
+        if (expectedChange != NoteMixer::kNever) {
+            const auto f = std::size_t(2 * (expectedChange + kFade));
+            EXPECT_NE(again[f], first[f]);
+        }
+    }
+}
+
+TEST_F(NoteMixerTest, QuietFromIsWhereTheLastNoteDiesAway) {
+    EXPECT_EQ(mixer.quietFrom(), 0);
+    mixer.requestPlay(kLoud);
+    mixer.schedule(5000, kLoud, 100);
+    pull(kBuffer);
+    EXPECT_EQ(mixer.quietFrom(), 5000 + 100 + kFade);  // the scheduled note's fade
+    mixer.cancelScheduled();
+    pull(kBuffer);
+    EXPECT_EQ(mixer.quietFrom(), kEnd);  // the struck note plays to the end of the media
+    mixer.requestStop();
+    pull(kBuffer);
+    EXPECT_EQ(mixer.quietFrom(), 2 * kBuffer + kFade);
+}
+
+TEST_F(NoteMixerTest, FullRingRefusesAndFullTableDropsScheduledNotes) {
+    int accepted = 0;
+    while (mixer.schedule(100000 + accepted, kLoud, 10)) ++accepted;
+    EXPECT_EQ(accepted, NoteMixer::kCommandCapacity);
+    EXPECT_FALSE(mixer.cancelScheduled());
+    EXPECT_TRUE(mixer.hasRequests());
+    pull(kBuffer);
+    EXPECT_FALSE(mixer.hasRequests());
+    while (accepted < NoteMixer::kMaxNotes + 10) ASSERT_TRUE(mixer.schedule(100000 + accepted++, kLoud, 10));
+    pull(kBuffer);
+    EXPECT_EQ(mixer.droppedNotes(), 10);
+    // A struck key still sounds: the scheduled note furthest ahead makes room.
+    mixer.requestPlay(kLoud);
+    EXPECT_EQ(pull(kBuffer).front(), 20000);
+    EXPECT_EQ(mixer.droppedNotes(), 11);
 }
 
 }  // namespace

@@ -143,4 +143,25 @@ TEST_F(NotePlayerTest, WithoutMediaSeekPlayAndStopDoNothing) {
     }
 }
 
+TEST_F(NotePlayerTest, ScheduledNotesSoundOnTheClockBesideStruckOnes) {
+    const PcmAudio& audio = decoded();
+    EXPECT_EQ(player.scheduleLead(), 0);  // pulled by hand: nothing is queued ahead
+    pull(player, 1000);
+    EXPECT_EQ(player.audioClock(), 4 * kBuffer);
+    // Two tones of a melody, keys 30 and 31, 100 ms each from frame 5000 on.
+    ASSERT_TRUE(player.scheduleNote(5000, MediaTime(30) * 10000000 + 1000000, 4410));
+    ASSERT_TRUE(player.scheduleNote(9410, MediaTime(31) * 10000000 + 1000000, 4410));
+    const auto out = pull(player, 15000 - 4 * kBuffer);
+    auto at = [&](std::int64_t clock) { return &out[std::size_t((clock - 4 * kBuffer) * 2)]; };
+    EXPECT_TRUE(silent(std::vector<std::int16_t>(at(4 * kBuffer), at(5000))));
+    EXPECT_TRUE(std::equal(at(5000), at(9410), audio.samples.begin() + noteStart(30) * 2));
+    EXPECT_TRUE(std::equal(at(9410 + NoteMixer::kDefaultFadeFrames), at(13820),
+                           audio.samples.begin() + (noteStart(31) + NoteMixer::kDefaultFadeFrames) * 2));
+    EXPECT_TRUE(silent(std::vector<std::int16_t>(at(13820 + NoteMixer::kDefaultFadeFrames), at(15000))));
+    // Nothing of it is what play() and stop() act on.
+    EXPECT_FALSE(player.mixer().playing());
+    player.clear();
+    EXPECT_FALSE(player.scheduleNote(player.audioClock(), 0, 4410));
+}
+
 }  // namespace

@@ -246,9 +246,6 @@ void PulseOutput::service() {
     // queue is long enough to wait for the answer.
     if (m_landing) return;
     const std::int64_t heard = playPosition();
-    // Behind what is already being played (the thread was held up for longer than the
-    // queue): carry on from there.
-    if (m_mixer.clock() < heard) m_mixer.seek(heard);
     if (m_mixer.hasRequests() && rewrite(heard)) return;
     fill(heard);
     if (!m_mixer.hasRequests() && heard - m_mixer.quietFrom() >= kIdleFrames) cork();
@@ -263,11 +260,12 @@ std::int64_t PulseOutput::playPosition() {
     }
     // Where the server stood at its last report, moved on by the time since, while it
     // plays. (libpulse's own interpolation was seen to jump to nonsense after a cork and
-    // an uncork, and its time never goes back once it has.)
+    // an uncork, and its time never goes back once it has.) Never past the end of what was
+    // written: a server that stopped answering has not played on meanwhile.
     std::int64_t position = m_reported.frame;
     if (m_reported.playing && m_state == State::Running)
         position += (now - m_reported.atNs) * PcmFormat::kRate / 1000000000;
-    m_position = std::max(m_position, position - m_offset);
+    m_position = std::max(m_position, std::min(position - m_offset, m_writtenEnd));
     return m_position;
 }
 
@@ -306,10 +304,12 @@ bool PulseOutput::rewrite(std::int64_t heard) {
     const std::int64_t frames = std::max(end - changed + kLandingSlackFrames, heard + m_queue - changed);
     write(frames, PA_SEEK_RELATIVE_ON_READ, (changed - next) * kFrameBytes);
     if (m_state == State::Failed) return true;
-    m_landing = true;
     m_landingFrom = changed;
     m_landingFrames = frames;
-    if (pa_operation* op = pa_stream_update_timing_info(m_stream, &Callbacks::landed, this)) pa_operation_unref(op);
+    if (pa_operation* op = pa_stream_update_timing_info(m_stream, &Callbacks::landed, this)) {
+        pa_operation_unref(op);
+        m_landing = true;
+    }
     publishClock(heard, true);
     return true;
 }

@@ -111,8 +111,8 @@ bool PulseOutput::connect(QString& error) {
         ok ? pa_context_rttime_new(m_context, pa_rtclock_now() + kOpenTimeout, &Callbacks::timeout, this) : nullptr;
     ok = ok && waitUntil([](PulseOutput& o) { return pa_context_get_state(o.m_context) == PA_CONTEXT_READY; }, error);
     if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, PcmFormat::kRate, PcmFormat::kChannels};
-        m_stream = pa_stream_new(m_context, "Notes", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16NE, PcmFormat::kRate, PcmFormat::kChannels};
+        m_stream = pa_stream_new(m_context, "Notes", &format, nullptr);
         ok = m_stream != nullptr;
     }
     if (ok) {

@@ -83,15 +83,26 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // notes: only keys released while no editable field has the focus strike.
     const QWidget* focus = QApplication::focusWidget();
     const bool typing = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    // A letter pressed or released with Alt, Ctrl or Meta is a shortcut, not a note. The
+    // press decides as well: the modifier is often let go before the letter.
+    const bool pressedAsShortcut = !event->isAutoRepeat() && m_shortcutKeys.remove(event->key());
     if (event->isAutoRepeat() || typing) {
         QWidget::keyReleaseEvent(event);
         return;
     }
-    // A letter held with Alt, Ctrl or Meta is a shortcut, not a note.
-    const bool shortcut = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    const bool shortcut = pressedAsShortcut || isShortcut(event->modifiers());
     const QString text = event->text();
     if (text.size() == 1 && !shortcut) emit characterReleased(text.front());
     event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && isShortcut(event->modifiers())) m_shortcutKeys.insert(event->key());
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::isShortcut(Qt::KeyboardModifiers modifiers) {
+    return modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

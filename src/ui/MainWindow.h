@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include "app/ports/PageView.h"
@@ -47,6 +48,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -54,6 +56,10 @@ private:
     TabControl* m_tabs = nullptr;
     ProgramPage* m_program = nullptr;
     ConnectionPage* m_connection = nullptr;
+    static bool isShortcut(Qt::KeyboardModifiers modifiers);
+
+    // Keys pressed with Alt, Ctrl or Meta whose release has not come yet.
+    QSet<int> m_shortcutKeys;
     // The named containers the arrangement places, found once.
     QHash<QString, QWidget*> m_named;
     bool m_painted = false;

@@ -92,6 +92,14 @@ TEST_F(PianoWindow, LettersStrikeOnReleaseOnlyAndExactlyInLowerCase) {
     for (Qt::KeyboardModifier m : {Qt::AltModifier, Qt::ControlModifier, Qt::MetaModifier})
         QTest::keyRelease(&window, 'd', m);
     EXPECT_EQ(sounded(), (std::vector<int>{12, 21}));
+    // Also when the modifier is let go before the letter: the press was the shortcut.
+    QTest::keyPress(&window, 'f', Qt::AltModifier);
+    QTest::keyRelease(&window, 'f');
+    EXPECT_EQ(sounded(), (std::vector<int>{12, 21}));
+    // And the next plain release of that letter is a note again.
+    QTest::keyPress(&window, 'f');
+    QTest::keyRelease(&window, 'f');
+    EXPECT_EQ(sounded(), (std::vector<int>{12, 21, 17}));
 }
 
 TEST_F(PianoWindow, LettersTypedIntoTheCommandLineAreTextNotNotes) {

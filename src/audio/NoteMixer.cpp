@@ -75,6 +75,7 @@ bool NoteMixer::hasRequests() const noexcept {
 std::int64_t NoteMixer::takeRequests(std::int64_t at) noexcept {
     at = std::clamp(at, m_committed, m_clock);
     m_committed = at;
+    for (int i = 0; i < m_count; ++i) m_voices[std::size_t(i)].startTaken = m_voices[std::size_t(i)].cutTaken = false;
     std::int64_t changed = kNever;
     const std::uint64_t request = m_request.load(std::memory_order_acquire);
     if ((request >> 33) != m_taken) changed = takeWord(request, at);
@@ -87,6 +88,7 @@ std::int64_t NoteMixer::takeRequests(std::int64_t at) noexcept {
             v.source = c->from;
             v.cut = v.start + c->length;
             v.scheduled = true;
+            v.startTaken = v.cutTaken = v.start == at;  // late: it starts where the others do
             if (insert(v)) changed = std::min(changed, v.start);
         }
     }
@@ -111,6 +113,7 @@ std::int64_t NoteMixer::takeWord(std::uint64_t request, std::int64_t at) noexcep
     Voice v;
     v.start = at;
     v.source = frame;
+    v.startTaken = true;
     m_liveId = insert(v);
     if (m_liveId) {
         changed = at;
@@ -146,7 +149,10 @@ std::int64_t NoteMixer::cutAll(std::int64_t at) noexcept {
     for (int i = 0; i < m_count && m_voices[std::size_t(i)].start <= at; ++i) {
         Voice& v = m_voices[std::size_t(i)];
         if (endOf(i) > at) changed = at;
-        v.cut = std::min(v.cut, at);
+        if (v.cut > at) {
+            v.cut = at;
+            v.cutTaken = true;
+        }
     }
     return changed;
 }
@@ -204,6 +210,21 @@ std::int64_t NoteMixer::quietFrom() const noexcept {
 void NoteMixer::seek(std::int64_t frame) noexcept {
     m_clock = std::max(frame, m_committed);
     m_rendered.store(m_clock, std::memory_order_release);
+}
+
+void NoteMixer::moveTaken(std::int64_t frames) noexcept {
+    for (int i = 0; i < m_count; ++i) {
+        Voice& v = m_voices[std::size_t(i)];
+        if (v.startTaken) v.start += frames;
+        if (v.cutTaken && v.cut != kNever) v.cut += frames;
+    }
+    // Back in order of start; the moved notes are few and move little.
+    for (int i = 1; i < m_count; ++i)
+        for (int j = i; j > 0 && m_voices[std::size_t(j)].start < m_voices[std::size_t(j - 1)].start; --j)
+            std::swap(m_voices[std::size_t(j)], m_voices[std::size_t(j - 1)]);
+    m_committed += frames;
+    m_clock += frames;
+    publish();
 }
 
 void NoteMixer::render(std::int16_t* out, int frames) noexcept {

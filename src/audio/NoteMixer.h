@@ -96,6 +96,12 @@ public:
     // The next renderAhead starts at frame, never before committed(): back to render a
     // stretch again, or ahead to skip one that was never rendered.
     void seek(std::int64_t frame) noexcept;
+    // What the latest takeRequests placed at its frame (a struck note, a stop, a late
+    // scheduled note) turned out to sound by frames later (earlier when negative): an
+    // output that writes a new note wherever its server reads next learns where only
+    // afterwards. Moves those, and the clock with everything rendered since, by frames;
+    // scheduled notes keep their frames, so a struck key never shifts a melody.
+    void moveTaken(std::int64_t frames) noexcept;
     // Renders frames frames from clock() on without taking up requests.
     void renderAhead(std::int16_t* out, int frames) noexcept;
     // The frame the next render starts at.
@@ -114,6 +120,8 @@ private:
         std::int64_t cut = kNever;  // clock frame its fade begins
         std::uint64_t id = 0;     // arrival order: of two equal starts the later cuts the other
         bool scheduled = false;
+        // Placed by the latest takeRequests at its frame: its start, its cut.
+        bool startTaken = false, cutTaken = false;
     };
     struct Command {
         std::int64_t start = 0, from = 0, length = 0;

@@ -59,10 +59,10 @@ public:
     // next scheduled one). All of these are for the UI thread and never wait for the audio
     // thread.
     //
-    // The frame being heard now. It advances while something sounds or is scheduled; while
-    // the output sleeps after a silence it stands still and goes on from the same frame with
-    // the next note. Without an output it is the number of frames pulled from the mixer.
-    // Never goes backwards.
+    // The frame being heard now. It advances while the output plays, which it does until a
+    // second after the last note (struck or scheduled) has died away; while the output then
+    // sleeps it stands still, and goes on from the same frame with the next note. Without
+    // an output it is the number of frames pulled from the mixer. Never goes backwards.
     std::int64_t audioClock() const;
     // Schedule at audioClock() + scheduleLead() or later and the note is heard whole and on
     // time; an earlier start is clamped to the first frame the output can still change.
@@ -72,7 +72,10 @@ public:
     // note (scheduled or struck) cuts it sooner, like a strike cuts the note before it.
     // Scheduled notes change neither fileName() nor what play() and stop() act on; stop()
     // fades one that is sounding, but leaves those still to come. False without media or
-    // when too many commands are in flight (nothing was scheduled then).
+    // when NoteMixer::kCommandCapacity commands are in flight (nothing was scheduled then).
+    // A note scheduled while NoteMixer::kMaxNotes are held is dropped when the audio thread
+    // takes it up (mixer().droppedNotes() counts it): hand a long piece over a few seconds
+    // at a time.
     bool scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames);
     // Drops every scheduled note that has not started yet; one already sounding plays on
     // (stop() fades it). False when too many commands are in flight.

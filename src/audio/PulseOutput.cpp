@@ -265,7 +265,7 @@ std::int64_t PulseOutput::playPosition() {
     std::int64_t position = m_reported.frame;
     if (m_reported.playing && m_state == State::Running)
         position += (now - m_reported.atNs) * PcmFormat::kRate / 1000000000;
-    m_position = std::max(m_position, std::min(position - m_offset, m_writtenEnd));
+    m_position = std::max(m_position, std::min(position, m_writtenEnd));
     return m_position;
 }
 
@@ -318,10 +318,24 @@ void PulseOutput::landed() {
     m_landing = false;
     timed();
     const pa_timing_info* t = pa_stream_get_timing_info(m_stream);
-    // The server's write index now ends the audio just written: its first frame is where
-    // the mixer's frame m_landingFrom landed.
-    if (t && !t->write_index_corrupt)
-        m_offset = t->write_index / kFrameBytes - m_landingFrames - m_landingFrom;
+    if (t && !t->write_index_corrupt) {
+        // The server's write index now ends the audio just written: its first frame is
+        // where the mixer's frame m_landingFrom landed, this many frames off the reckoning.
+        const std::int64_t off = t->write_index / kFrameBytes - m_landingFrames - m_landingFrom;
+        if (off != 0) {
+            // The struck note starts where it landed; the clock, and the scheduled notes on
+            // it, stay where they were. What was written from the note on still has those
+            // notes off by as much: written again in place, from as early as leaves the
+            // server room to take it.
+            m_mixer.moveTaken(off);
+            m_writtenEnd += off;
+            const std::int64_t from = std::max(playPosition() + serverAhead() + kExactAheadFrames, m_mixer.committed());
+            if (from < m_writtenEnd) {
+                m_mixer.seek(from);
+                write(m_writtenEnd - from, PA_SEEK_RELATIVE, (from - m_writtenEnd) * kFrameBytes);
+            }
+        }
+    }
     service();
 }
 
@@ -377,7 +391,7 @@ void PulseOutput::corked() {
     // the stream is corked. What lies between it and the end of the queue is the silence
     // written while the notes died away; it plays on when the stream resumes, unless a
     // note is written over it.
-    const std::int64_t at = t && !t->read_index_corrupt ? t->read_index / kFrameBytes - m_offset : m_writtenEnd;
+    const std::int64_t at = t && !t->read_index_corrupt ? t->read_index / kFrameBytes : m_writtenEnd;
     m_resumeAt = std::min(at, m_writtenEnd);
     m_state = State::Corked;
     publishClock(m_resumeAt, false);

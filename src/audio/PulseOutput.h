@@ -29,9 +29,9 @@ class NoteMixer;
 //   stops mixing the stream. It resumes on the silence it still holds, in step with the
 //   audio clock, and the next note is written over that silence like any other.
 //
-// Frame f of the mixer's audio clock is byte 4 (f + offset) of the stream. Every write
-// names its place in it, except a note placed at the read pointer; the server's report of
-// where that one landed moves the offset.
+// Frame f of the mixer's audio clock is byte 4f of the stream: every write names its place,
+// except a note placed at the read pointer, and the server's report of where that one
+// landed moves the note (never the clock) to match.
 class PulseOutput {
 public:
     ~PulseOutput();
@@ -107,14 +107,11 @@ private:
     bool m_resumeWanted = false;
     std::int64_t m_resumeAt = 0;    // the frame a corked stream plays next
     std::int64_t m_writtenEnd = 0;  // the end of what the server holds
-    // The stream's byte index of mixer frame f is 4 (f + m_offset). A note placed relative
-    // to the server's read pointer moves it; the server's answer says by how much.
-    std::int64_t m_offset = 0;
     bool m_landing = false;  // such a note was written; where it landed is not known yet
     std::int64_t m_landingFrom = 0, m_landingFrames = 0;
     std::int64_t m_timingAskedNs = 0;
-    // The server's last timing report: the frame heard then (its own numbering), when the
-    // report came (monotonic ns), and whether the stream was playing.
+    // The server's last timing report: the frame heard then, when the report came
+    // (monotonic ns), and whether the stream was playing.
     struct Report {
         std::int64_t frame = 0;
         std::int64_t atNs = 0;

@@ -268,6 +268,45 @@ TEST_F(NoteMixerTest, RenderingAgainChangesNothingBeforeTheNewRequest) {
     }
 }
 
+// A struck note written wherever the server reads next lands a little off the frame it was
+// taken up at; moved there afterwards, it and everything after sound as if it had been
+// taken up there in the first place, and the melody around it keeps its frames.
+TEST_F(NoteMixerTest, StrikeMovedToWhereItLandedLeavesTheMelodyInPlace) {
+    for (int off : {37, -23}) {
+        SCOPED_TRACE(testing::Message() << "landed " << off << " frames off");
+        NoteMixer moved, direct;
+        std::vector<std::int16_t> written(2 * 4000), again(2 * 4000), reference(2 * 4000);
+        for (NoteMixer* m : {&moved, &direct}) {
+            m->setMedia(media.samples.data(), kEnd);
+            m->schedule(500, kLoud, 10000);
+            m->schedule(1600, kRamp + 300, 400);
+            m->takeRequests(0);
+        }
+        moved.renderAhead(written.data(), 1000);
+        moved.requestPlay(kRamp + 500);
+        moved.takeRequests(1000);
+        moved.renderAhead(written.data() + 2 * 1000, 2000);
+        moved.moveTaken(off);
+        EXPECT_EQ(moved.clock(), 3000 + off);
+        EXPECT_EQ(moved.committed(), 1000 + off);
+        moved.seek(2000);
+        moved.renderAhead(again.data() + 2 * 2000, 1000 + off);
+
+        direct.renderAhead(reference.data(), 1000 + off);
+        direct.requestPlay(kRamp + 500);
+        direct.takeRequests(1000 + off);
+        direct.renderAhead(reference.data() + 2 * (1000 + off), 2000);
+
+        // What was written when the note was taken up is the note as it sounds where it
+        // landed, up to the next scheduled note...
+        for (int f = 1000; f < 1600 - std::max(off, 0); ++f)
+            ASSERT_EQ(written[std::size_t(2 * f)], reference[std::size_t(2 * (f + off))]) << "frame " << f;
+        // ...and everything rendered again is as if the note had been taken up there.
+        for (int f = 2000; f < 3000 + off; ++f)
+            ASSERT_EQ(again[std::size_t(2 * f)], reference[std::size_t(2 * f)]) << "frame " << f;
+    }
+}
+
 TEST_F(NoteMixerTest, QuietFromIsWhereTheLastNoteDiesAway) {
     EXPECT_EQ(mixer.quietFrom(), 0);
     mixer.requestPlay(kLoud);

@@ -1,144 +1,215 @@
-// Playback timing on the real Qt platform: 100 tones at tempo F (25 ms per count, counts
-// 1 to 8 mixed) played through the controller into the real window. Each tone's onset
-// is the moment its note start reaches the player; it is compared with the ideal
-// schedule that begins at the first onset. Prints one line per tone, then
-//   median_error_ms=<x> max_error_ms=<y> drift_ms=<z>
-// where the errors are absolute onset errors and the drift is how late the run ends.
+// Playback timing as a listener hears it: 100 tones at tempo F (25 ms per count, counts 1 to
+// 8 mixed) played by the real program's parts (offscreen window, real player) into a
+// private PulseAudio null sink, whose monitor is captured. Each tone's onset is found in
+// the capture by its own samples and compared with the ideal schedule that begins at the
+// first onset. Where no sound server can be started, the mixer's rendered frames are
+// pulled at the pace of a sound card instead and measured the same way.
+//
+// While the melody plays, the UI thread is held busy for 40 ms every 300 ms, as a slow
+// handler would: the sound must keep its time regardless. Before the run, plain 30 ms
+// sleeps are timed as the machine's baseline. Prints one line per tone, then
+//   median_error_ms=<x> max_error_ms=<y> drift_ms=<z> sleep_overshoot_max_ms=<w>
+// --keep leaves the run's folder in /tmp; --no-holdups plays without the busy stretches.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
-#include "app/MediaPlayer.h"
 #include "app/Piano.h"
+#include "app/notes/NoteEngine.h"
 #include "app/playback/Playback.h"
 #include "app/tones/Recorder.h"
 #include "audio/NotePlayer.h"
+#include "support/Onsets.h"
+#include "support/SoundSession.h"
 #include "ui/MainWindow.h"
 #include "ui/PianoSession.h"
 #include "ui/QtClock.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-double msBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// The real player, with the moment of every play() noted.
-class OnsetPlayer : public MediaPlayer {
+// A sound card made of a thread: pulls the mixer 256 frames at a time at 44.1 kHz and
+// keeps what it rendered.
+class RenderPuller {
 public:
-    OnsetPlayer(std::unique_ptr<MediaPlayer> inner, std::vector<SteadyClock::time_point>& onsets)
-        : m_inner(std::move(inner)), m_onsets(onsets) {}
-    void setFileName(const QString& path) override {
-        if (m_inner) m_inner->setFileName(path);
+    explicit RenderPuller(NoteMixer& mixer, double seconds) : m_mixer(mixer) {
+        m_samples.resize(std::size_t(seconds * onsets::kRate) * 2);
     }
-    QString fileName() const override { return m_inner ? m_inner->fileName() : QString(); }
-    bool hasMedia() const override { return m_inner && m_inner->hasMedia(); }
-    void setCurrentTime(MediaTime position) override {
-        if (m_inner) m_inner->setCurrentTime(position);
+    ~RenderPuller() { stop(); }
+    void start() {
+        m_thread = std::thread([this] {
+            using Clock = std::chrono::steady_clock;
+            auto next = Clock::now();
+            constexpr int kChunk = 256;
+            while (!m_stop.load() && m_frames + kChunk <= std::int64_t(m_samples.size() / 2)) {
+                m_mixer.render(m_samples.data() + m_frames * 2, kChunk);
+                m_frames += kChunk;
+                next += std::chrono::microseconds(std::int64_t(kChunk) * 1000000 / onsets::kRate);
+                std::this_thread::sleep_until(next);
+            }
+        });
     }
-    // The note start reaches here whether or not a sound device plays it.
-    void play() override {
-        m_onsets.push_back(SteadyClock::now());
-        if (m_inner) m_inner->play();
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
     }
-    void stop() override {
-        if (m_inner) m_inner->stop();
-    }
-    void clear() override {
-        if (m_inner) m_inner->clear();
-    }
+    onsets::Frames frames() const { return {m_samples.data(), m_frames}; }
 
 private:
-    std::unique_ptr<MediaPlayer> m_inner;
-    std::vector<SteadyClock::time_point>& m_onsets;
+    NoteMixer& m_mixer;
+    std::vector<std::int16_t> m_samples;
+    std::int64_t m_frames = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+double sleepOvershootMaxMs() {
+    double worst = 0;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QThread::msleep(30);
+        worst = std::max(worst, double(t.nsecsElapsed()) / 1e6 - 30);
+    }
+    return worst;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Reproducible and out of the way: no window on the desktop, no sound, and the note
-    // recording written into a temporary home rather than the user's Documents.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        QDir(home.path()).mkdir("run");
-        QFile::setPermissions(home.path() + "/run",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+    bool keep = false, holdUps = true;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--keep")) keep = true;
+        if (!std::strcmp(argv[i], "--no-holdups")) holdUps = false;
     }
-    QApplication app(argc, argv);
+    // Out of the way: no window on the desktop, and a home and runtime folder of its own so
+    // the note recording is not written into the user's Documents.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir(QStringLiteral("/tmp/playback_timing.XXXXXX"));
+    dir.setAutoRemove(!keep);
+    const std::string folder = dir.path().toStdString();
+    const std::string home = folder + "/home", runtime = folder + "/runtime";
+    mkdir(home.c_str(), 0700);
+    mkdir(runtime.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    unsetenv("PIANO_AUDIO_OUTPUT");
 
-    std::vector<SteadyClock::time_point> onsets;
-    std::vector<int> counts;
-    double idealTotal = 0;
-    std::vector<double> errors;
-    double drift = 0;
+    const double overshoot = sleepOvershootMaxMs();
+
+    // 100 tones over all 48 keys, counts 1 to 8 from a fixed sequence.
+    std::vector<Tone> tones;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 100; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        tones.push_back(Tone{std::uint8_t(14 + (i * 7) % 48), std::uint8_t(1 + (seed >> 16) % 8)});
+    }
+    double idealSeconds = 0;
+    for (const Tone& t : tones) idealSeconds += t.duration() * 25 / 1000.0;
+
+    PrivatePulse pulse;
+    SinkCapture capture;
+    const bool atSink = pulse.start(folder) && capture.start(idealSeconds + 20);
+    if (!atSink) {
+        pulse.stop();
+        std::printf("playback_timing: no sound server here; measuring the mixer's rendered frames\n");
+    }
+
+    QApplication app(argc, argv);
+    auto owned = std::make_unique<NotePlayer>(atSink ? NotePlayer::Output::Device : NotePlayer::Output::None);
+    NotePlayer& player = *owned;
+    RenderPuller puller(player.mixer(), idealSeconds + 20);
+    if (!atSink) puller.start();
+
+    int holdUpCount = 0;
+    std::vector<std::int16_t> cleanSamples;
     {
-        PianoSession session(nullptr, std::make_unique<OnsetPlayer>(std::make_unique<NotePlayer>(), onsets));
+        PianoSession session(nullptr, std::move(owned));
         session.start();
         session.window().show();
         Piano& piano = session.piano();
         piano.playback().chooseTempo(2);  // F: 25 ms per count
-
-        // 100 tones over all 48 keys, counts 1 to 8 from a fixed sequence.
-        std::uint32_t seed = 12345;
-        for (int i = 0; i < 100; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const auto count = std::uint8_t(1 + (seed >> 16) % 8);
-            counts.push_back(count);
-            piano.recorder().tones().push_back(Tone{std::uint8_t(14 + (i * 7) % 48), count});
-        }
-        // Let the window settle (first paint, arrangement) before the clock starts.
+        for (const Tone& t : tones) piano.recorder().tones().push_back(t);
+        // Let the window settle (first paint, arrangement) before the run.
         for (int i = 0; i < 20; ++i) {
             session.clock().processEvents();
             session.clock().sleep(5);
         }
 
-        onsets.clear();
-        // The run is posted to the UI thread and plays inside the next pass of events.
+        QTimer busy;
+        busy.setInterval(300);
+        QObject::connect(&busy, &QTimer::timeout, [&] {
+            QThread::msleep(40);
+            ++holdUpCount;
+        });
+        if (holdUps) busy.start();
         piano.playback().togglePlay();
-        while (piano.playback().playing()) session.clock().processEvents();
-        const SteadyClock::time_point end = SteadyClock::now();
-
-        if (onsets.size() != counts.size()) {
-            std::fprintf(stderr, "expected %zu note starts, saw %zu\n", counts.size(), onsets.size());
-            return 1;
-        }
-        const SteadyClock::time_point first = onsets.front();
-        double ideal = 0;
-        std::printf("tone key count ideal_ms actual_ms error_ms\n");
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const double actual = msBetween(first, onsets[i]);
-            const double error = actual - ideal;
-            errors.push_back(std::fabs(error));
-            std::printf("%3zu %2d %d %8.1f %9.2f %8.2f\n", i, (int(i) * 7) % 48, counts[i], ideal,
-                        actual, error);
-            ideal += (counts[i] * 125 * 10) / 50;
-        }
-        idealTotal = ideal;
-        drift = msBetween(first, end) - idealTotal;
+        while (piano.playback().playing() || piano.playback().running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        busy.stop();
+        // The last note's tail reaches the sink.
+        QThread::msleep(300);
+        capture.stop();
+        puller.stop();
+        if (const PcmAudio* media = player.media()) cleanSamples = media->samples;
         session.shutDown();
     }
-    const auto late = std::count_if(errors.begin(), errors.end(), [](double e) { return e > 5; });
-    std::printf("tones=%zu ideal_total_ms=%.0f tones_off_by_over_5ms=%td\n", counts.size(),
-                idealTotal, late);
-    std::printf("median_error_ms=%.2f max_error_ms=%.2f drift_ms=%.2f\n", median(errors),
-                *std::max_element(errors.begin(), errors.end()), drift);
+    pulse.stop();
+
+    const onsets::Frames heard = atSink ? capture.frames() : puller.frames();
+    if (keep) {
+        QFile raw(QString::fromStdString(folder + "/heard.raw"));
+        if (raw.open(QIODevice::WriteOnly))
+            raw.write(reinterpret_cast<const char*>(heard.samples), heard.count * 4);
+        std::printf("playback_timing: keeping %s\n", folder.c_str());
+    }
+    if (cleanSamples.empty() || heard.count == 0) {
+        std::fprintf(stderr, "playback_timing: %s\n", cleanSamples.empty() ? "the recording did not load" : "nothing was heard");
+        return 1;
+    }
+    const onsets::Frames clean{cleanSamples.data(), std::int64_t(cleanSamples.size() / 2)};
+
+    // Each tone is looked for where the schedule says it should be, give or take 50 ms;
+    // the first one anywhere.
+    std::vector<std::int64_t> found, ideal;
+    std::int64_t expected = -1;
+    std::printf("tone key count ideal_frame heard_frame error_ms\n");
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        const int key = tones[i].keyId() - 14;
+        const std::int64_t noteStart = NotePlayer::frameAt(NoteEngine::notePosition(key));
+        const std::int64_t window = onsets::kRate / 20;
+        const std::int64_t from = expected < 0 ? 0 : std::max<std::int64_t>(0, expected - window);
+        const std::int64_t to = expected < 0 ? heard.count : std::min(heard.count, expected + window);
+        const std::int64_t at = onsets::findNote(heard, from, to, clean, noteStart);
+        if (at < 0) {
+            std::fprintf(stderr, "playback_timing: tone %zu (key %d) not heard near frame %lld\n", i, key,
+                         (long long)expected);
+            return 1;
+        }
+        if (expected < 0) expected = at;
+        found.push_back(at);
+        ideal.push_back(expected);
+        std::printf("%3zu %2d %d %9lld %9lld %7.2f\n", i, key, tones[i].duration(), (long long)expected,
+                    (long long)at, double(at - expected) * 1000.0 / onsets::kRate);
+        expected += std::int64_t(tones[i].duration()) * 25 * onsets::kRate / 1000;
+    }
+    const onsets::ScheduleFit fit = onsets::fitSchedule(found, ideal);
+    std::printf("tones=%zu measured_at=%s ui_holdups=%d_x_40ms ideal_total_ms=%.0f\n", tones.size(),
+                atSink ? "sink" : "mixer", holdUpCount, idealSeconds * 1000);
+    std::printf("median_error_ms=%.2f max_error_ms=%.2f drift_ms=%.2f sleep_overshoot_max_ms=%.2f\n",
+                fit.medianAbsMs, fit.maxAbsMs, fit.driftMs, overshoot);
     return 0;
 }

@@ -26,4 +26,23 @@ public:
 
     // Unloads the media.
     virtual void clear() = 0;
+
+    // --- Notes on the audio clock ----------------------------------------------------------
+    // The audio clock counts frames of the sound output, FramesPerSecond a second. A note
+    // scheduled at one of its frames is heard exactly there however late the UI thread runs,
+    // which is how a melody keeps its time.
+    static constexpr std::int64_t FramesPerSecond = 44100;
+
+    // The frame being heard now. It may stand still (no output, or an output asleep after a
+    // silence); it never goes backwards.
+    virtual std::int64_t audioClock() const = 0;
+    // Scheduled at audioClock() + scheduleLead() or later, a note is heard whole and on time.
+    virtual std::int64_t scheduleLead() const = 0;
+    // Plays the recording from position at frame startFrame for lengthFrames frames, then
+    // fades it; the next note, struck or scheduled, cuts it sooner. False when it could not
+    // be scheduled (no media).
+    virtual bool scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames) = 0;
+    // Drops the scheduled notes that start at fromFrame or later and have not started yet;
+    // one already sounding plays on.
+    virtual bool cancelScheduled(std::int64_t fromFrame) = 0;
 };

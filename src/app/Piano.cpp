@@ -20,7 +20,7 @@ Piano::Piano(PageView& pages, ProgramView& program, ConnectionView& connection, 
       m_notes(std::make_unique<NoteEngine>(program, clock, *m_player)),
       m_keys(std::make_unique<KeyInput>(*m_notes)),
       m_recorder(std::make_unique<Recorder>(program, clock, dialogs, *m_notes, m_tempo)),
-      m_playback(std::make_unique<Playback>(program, clock, *m_notes, *m_recorder, m_tempo)),
+      m_playback(std::make_unique<Playback>(program, clock, dialogs, *m_notes, *m_player, *m_recorder, m_tempo)),
       m_toneFiles(std::make_unique<ToneFileCommands>(dialogs, *m_notes, *m_playback, *m_recorder, m_tempo)),
       m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, m_recorder->tones())) {
     // While recording is on, the tone list records each strike as it is asked for, before
@@ -40,15 +40,16 @@ void Piano::start() {
 
 void Piano::closeRequested() {
     // Straight to the state, not through the recording setter: the record button stays as
-    // it is. A running playback sees the request after its current tone.
+    // it is. A melody stops at once: the window is going away.
     m_recorder->endQuietly();
-    m_playback->stopAfterCurrentTone();
+    m_playback->stopNow();
 }
 
 void Piano::shutDown() {
     if (m_shutDown) return;
     m_shutDown = true;
     m_deviceLink->shutDown();
+    m_playback->stopNow();
     m_notes->shutDown();
     m_recorder->clear();
 }

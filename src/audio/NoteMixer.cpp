@@ -64,7 +64,7 @@ bool NoteMixer::schedule(std::int64_t start, std::int64_t from, std::int64_t len
     return m_commands.push({start, std::clamp<std::int64_t>(from, 0, m_frames), std::max<std::int64_t>(length, 0), false});
 }
 
-bool NoteMixer::cancelScheduled() { return m_commands.push({0, 0, 0, true}); }
+bool NoteMixer::cancelScheduled(std::int64_t fromFrame) { return m_commands.push({fromFrame, 0, 0, true}); }
 
 // --- audio thread -------------------------------------------------------------------------
 
@@ -81,7 +81,7 @@ std::int64_t NoteMixer::takeRequests(std::int64_t at) noexcept {
     if ((request >> 33) != m_taken) changed = takeWord(request, at);
     while (const auto c = m_commands.pop()) {
         if (c->cancel) {
-            changed = std::min(changed, cancelFrom(at));
+            changed = std::min(changed, cancelFrom(std::max(at, c->start)));
         } else if (c->length > 0 && c->from < m_frames) {
             Voice v;
             v.start = std::max(c->start, at);

@@ -74,9 +74,10 @@ public:
     // audio thread can no longer reach when it takes the command up starts at once, whole.
     // False when the command ring is full (nothing was scheduled).
     bool schedule(std::int64_t start, std::int64_t from, std::int64_t length);
-    // Drops every scheduled note that has not started by the frame at which the audio
-    // thread takes this up; a scheduled note already sounding plays on.
-    bool cancelScheduled();
+    // Drops every scheduled note starting at fromFrame or later that has not started by the
+    // frame at which the audio thread takes this up; a scheduled note already sounding
+    // plays on.
+    bool cancelScheduled(std::int64_t fromFrame = 0);
     // The audio clock as rendered: the frame the next render writes.
     std::int64_t renderedFrames() const { return m_rendered.load(std::memory_order_acquire); }
     // Scheduled notes that were dropped because kMaxNotes were held already (a struck

@@ -116,8 +116,8 @@ bool NotePlayer::scheduleNote(std::int64_t startFrame, MediaTime position, std::
     return queued;
 }
 
-bool NotePlayer::cancelScheduled() {
-    const bool queued = m_mixer.cancelScheduled();
+bool NotePlayer::cancelScheduled(std::int64_t fromFrame) {
+    const bool queued = m_mixer.cancelScheduled(fromFrame);
     wakeOutput();
     return queued;
 }

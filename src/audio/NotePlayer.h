@@ -63,10 +63,10 @@ public:
     // second after the last note (struck or scheduled) has died away; while the output then
     // sleeps it stands still, and goes on from the same frame with the next note. Without
     // an output it is the number of frames pulled from the mixer. Never goes backwards.
-    std::int64_t audioClock() const;
+    std::int64_t audioClock() const override;
     // Schedule at audioClock() + scheduleLead() or later and the note is heard whole and on
     // time; an earlier start is clamped to the first frame the output can still change.
-    std::int64_t scheduleLead() const;
+    std::int64_t scheduleLead() const override;
     // Plays the recording from position (100-ns units, as setCurrentTime) at audio clock
     // frame startFrame for lengthFrames frames, then fades it out over a few ms; the next
     // note (scheduled or struck) cuts it sooner, like a strike cuts the note before it.
@@ -76,10 +76,10 @@ public:
     // A note scheduled while NoteMixer::kMaxNotes are held is dropped when the audio thread
     // takes it up (mixer().droppedNotes() counts it): hand a long piece over a few seconds
     // at a time.
-    bool scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames);
-    // Drops every scheduled note that has not started yet; one already sounding plays on
-    // (stop() fades it). False when too many commands are in flight.
-    bool cancelScheduled();
+    bool scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames) override;
+    // Drops every scheduled note from fromFrame on that has not started yet; one already
+    // sounding plays on (stop() fades it). False when too many commands are in flight.
+    bool cancelScheduled(std::int64_t fromFrame) override;
 
 private:
     void replaceMedia(std::unique_ptr<PcmAudio> media);

@@ -13,9 +13,11 @@
 #include "ui/Pixels.h"
 
 namespace {
-// The record button's pictures in the toolbar image list.
+// The record and play buttons' pictures in the toolbar image list.
 constexpr int kRecordPicture = 11;
 constexpr int kRecordingPicture = 12;
+constexpr int kPlayPicture = 9;
+constexpr int kPausePicture = 10;
 // The label's text size at scale 1.
 constexpr double kLabelPixelSize = 12;
 
@@ -47,7 +49,7 @@ ProgramPage::ProgramPage(QWidget* page) : QObject(page) {
     using WindowLayout::CommandButtons;
     QWidget* toolbar = named(new QWidget(page), "tlbarPiano");
     m_record = commandButton(toolbar, CommandButtons[0], 1, "sbRecord", kRecordPicture, "Record");
-    m_play = commandButton(toolbar, CommandButtons[1], 2, "sbRecord", 9, "Play");
+    m_play = commandButton(toolbar, CommandButtons[1], 2, "sbRecord", kPlayPicture, "Play");
     m_clear = commandButton(toolbar, CommandButtons[2], 3, "sbRecord", 14, "Clear");
     m_load = commandButton(toolbar, CommandButtons[3], 4, "Load", 15, "Load");
     m_save = commandButton(toolbar, CommandButtons[4], 5, "Save", 16, "Save");
@@ -130,3 +132,9 @@ void ProgramPage::setRecording(bool on) {
 }
 
 void ProgramPage::setProgress(double value) { m_progress->setValue(int(std::lround(value))); }
+
+void ProgramPage::setPlaying(bool playing) {
+    const int picture = playing ? kPausePicture : kPlayPicture;
+    m_play->setIcon(ImageListIcon(picture));
+    m_play->setProperty("imageIndex", picture);
+}

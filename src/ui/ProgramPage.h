@@ -43,6 +43,7 @@ public:
     void setKeyColor(int keyId, Argb color) override;
     void setRecording(bool on) override;
     void setProgress(double value) override;
+    void setPlaying(bool playing) override;
 
 private:
     void buildKeyRow(QWidget* row, int rowIndex);

@@ -45,6 +45,10 @@ public:
     // Moves the clock on by ms, firing due timers at their due times. Posted work is not
     // run (it needs processEvents), as on a UI thread blocked in a sleep.
     void advance(std::uint32_t ms);
+    // Moves the clock on by ms without firing anything, as a UI thread stuck in a handler
+    // does: timers that fell due meanwhile fire late, at the next advance or
+    // processEvents().
+    void hold(std::uint32_t ms) { m_now += ms; }
     // Runs pending posted work, then advances ms in steps, processing events after each
     // step, as an idle event loop would.
     void runFor(std::uint32_t ms, std::uint32_t step = 1);

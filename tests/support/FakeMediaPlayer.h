@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,33 @@ public:
         playing = false;
         calls.push_back("clear");
     }
+
+    // The audio clock stands still unless a test gives it a source (the virtual clock,
+    // say); scheduled notes are kept, not played.
+    std::int64_t audioClock() const override { return audioClockSource ? audioClockSource() : 0; }
+    std::int64_t scheduleLead() const override { return lead; }
+    bool scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames) override {
+        if (!hasMedia()) return false;
+        scheduled.push_back({startFrame, position, lengthFrames});
+        return true;
+    }
+    bool cancelScheduled(std::int64_t fromFrame) override {
+        const std::int64_t now = audioClock();
+        std::erase_if(scheduled, [&](const ScheduledNote& n) { return n.start >= fromFrame && n.start > now; });
+        calls.push_back("cancelScheduled " + std::to_string(fromFrame));
+        return true;
+    }
+
+    struct ScheduledNote {
+        std::int64_t start;
+        MediaTime position;
+        std::int64_t length;
+        int keyId() const { return int((position - 1'000'000) / 10'000'000); }
+    };
+    // Scheduled notes that were not cancelled, in the order they were scheduled.
+    std::vector<ScheduledNote> scheduled;
+    std::function<std::int64_t()> audioClockSource;
+    std::int64_t lead = 0;
 
     // Key ids whose notes the player was sent to, in order.
     std::vector<int> soundedKeys() const {

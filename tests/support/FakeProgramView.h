@@ -15,6 +15,7 @@ public:
     }
     void setRecording(bool on) override { recordingShown = on, ++recordingCalls; }
     void setProgress(double value) override { progress.push_back(value); }
+    void setPlaying(bool on) override { playingShown = on; }
 
     struct ColorChange {
         int keyId;
@@ -25,6 +26,7 @@ public:
     bool recordingShown = false;
     int recordingCalls = 0;
     std::vector<double> progress;
+    bool playingShown = false;
 };
 
 class FakePageView : public PageView {

@@ -10,7 +10,6 @@
 namespace {
 constexpr MediaTime kSlotLength = 10'000'000;  // 1 s per note in the recording
 constexpr MediaTime kStartOffset = 1'000'000;  // play from 0.1 s into the slot
-constexpr int kLongestNoteMsec = 880;           // never into the next note
 // The tone timer as designed: disabled, 200 ms.
 constexpr std::uint32_t kToneTimerDesignMs = 200;
 }  // namespace
@@ -19,12 +18,14 @@ NoteEngine::NoteEngine(ProgramView& view, Clock& clock, MediaPlayer& player)
     : m_view(view), m_clock(clock), m_player(player) {
     for (int i = 0; i < KeyDesign::KeyCount; ++i)
         m_keyColors[std::size_t(i)] = KeyDesign::IsBlack(i) ? Colors::Black : Colors::White;
-    // Stopping disables the timer, so it fires once per note.
-    m_toneTimer = m_clock.createTimer([this] { stop(); });
+    // Time up disables the timer, so it fires once per note.
+    m_toneTimer = m_clock.createTimer([this] { toneTimeUp(); });
     m_toneTimer->setInterval(kToneTimerDesignMs);
 }
 
 NoteEngine::~NoteEngine() = default;
+
+MediaTime NoteEngine::notePosition(int keyId) { return MediaTime(keyId) * kSlotLength + kStartOffset; }
 
 void NoteEngine::start(const QString& recordingPath) { m_player.setFileName(recordingPath); }
 
@@ -47,9 +48,37 @@ void NoteEngine::strike(int keyId, int durationMs) {
 }
 
 void NoteEngine::startNote(int keyId, int durationMs) {
+    showNote(keyId, durationMs);
+    m_playerSounding = KeyDesign::IsKeyId(keyId);
+    // Only a key id has a note in the recording: anything else stays silent rather than
+    // play from outside it.
+    if (m_playerSounding) {
+        m_player.setCurrentTime(notePosition(keyId));
+        m_player.play();
+    }
+}
+
+void NoteEngine::light(int keyId, int durationMs) {
+    m_activeKey = keyId;
+    showNote(keyId, durationMs);
+    m_playerSounding = false;
+}
+
+void NoteEngine::toneTimeUp() {
+    // A note the player sounds on its own clock ends there; stopping the player now could
+    // only cut the note scheduled after it.
+    if (m_playerSounding) {
+        stop();
+        return;
+    }
+    m_toneTimer->setEnabled(false);
+    if (KeyDesign::IsKeyId(m_soundingKey)) setKeyColor(m_soundingKey, m_colorToRestore);
+}
+
+void NoteEngine::showNote(int keyId, int durationMs) {
     // The countdown restarts for this note, however long the previous one had left.
     m_toneTimer->setEnabled(false);
-    m_toneTimer->setInterval(std::uint32_t(qBound(0, durationMs, kLongestNoteMsec)));
+    m_toneTimer->setInterval(std::uint32_t(qBound(0, durationMs, LongestNoteMSec)));
     m_toneTimer->setEnabled(true);
 
     // This note cuts the one before it, so that key gets its colour back now; otherwise a
@@ -65,13 +94,6 @@ void NoteEngine::startNote(int keyId, int durationMs) {
         m_colorToRestore = keyColor(keyId);
         setKeyColor(keyId, Colors::Sounding);
         m_soundingKey = keyId;
-    }
-
-    // Only a key id has a note in the recording: anything else stays silent rather than
-    // play from outside it.
-    if (KeyDesign::IsKeyId(keyId)) {
-        m_player.setCurrentTime(MediaTime(keyId) * kSlotLength + kStartOffset);
-        m_player.play();
     }
 }
 

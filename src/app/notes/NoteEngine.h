@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/MediaPlayer.h"
 #include "core/keyboard/KeyDesign.h"
 
 class Clock;
-class MediaPlayer;
 class ProgramView;
 class Timer;
 
@@ -27,6 +27,12 @@ public:
     NoteEngine(const NoteEngine&) = delete;
     NoteEngine& operator=(const NoteEngine&) = delete;
 
+    // A note never sounds longer than this, so that it never reaches into the next note of
+    // the recording.
+    static constexpr int LongestNoteMSec = 880;
+    // Where key keyId's note begins in the recording (100-ns units).
+    static MediaTime notePosition(int keyId);
+
     // Loads the note recording; an empty path leaves every note silent (keys still light).
     void start(const QString& recordingPath);
     // Silences the piano, gives the key its colour back and unloads the recording.
@@ -36,6 +42,11 @@ public:
     // listens to strikes (the recorder) hears of it at once, before the note sounds.
     void strike(int keyId, int durationMs);
     void setStrikeListener(std::function<void(int keyId, int durationMs)> listener);
+    // A note the player sounds on its own clock (playback schedules its notes ahead): the
+    // key shows red for durationMs (cut as a strike is), as for a strike, but nothing is
+    // asked of the player, now or when the time is up; the next note start gives the key
+    // its colour back sooner. Strike listeners do not hear of it.
+    void light(int keyId, int durationMs);
     // Silences the piano and gives the last sounding key its colour back.
     void stop();
 
@@ -51,6 +62,8 @@ public:
 
 private:
     void startNote(int keyId, int durationMs);
+    void showNote(int keyId, int durationMs);
+    void toneTimeUp();
 
     ProgramView& m_view;
     Clock& m_clock;
@@ -61,4 +74,5 @@ private:
     int m_activeKey = -1;     // the key the latest strike asked for; -1 once the mouse left
     int m_soundingKey = -1;   // the key coloured by the latest note start
     Argb m_colorToRestore = 0;
+    bool m_playerSounding = false;  // the latest note start asked the player to sound
 };

@@ -15,4 +15,6 @@ public:
     virtual void setRecording(bool on) = 0;
     // Progress bar value, 0..100.
     virtual void setProgress(double value) = 0;
+    // While a melody plays, the play button shows that pressing it stops.
+    virtual void setPlaying(bool playing) = 0;
 };

@@ -220,6 +220,19 @@ TEST_F(NoteMixerTest, CancelDropsWhatHasNotStartedAndStopFadesWhatSounds) {
     EXPECT_EQ(out[10], 20000);
 }
 
+// A melody whose tempo changes keeps the notes before the change and drops the rest.
+TEST_F(NoteMixerTest, CancelFromAFrameKeepsTheNotesBeforeIt) {
+    mixer.schedule(100, kLoud, 10000);
+    mixer.schedule(500, kFull, 10000);
+    mixer.schedule(900, kRamp, 10000);
+    mixer.cancelScheduled(600);
+    const auto out = pull(1200);
+    EXPECT_EQ(out[99], 0);
+    EXPECT_EQ(out[100], 20000);
+    EXPECT_EQ(out[500 + kFade], 32000);
+    EXPECT_EQ(out[1100], 32000);  // the note at 900 was dropped: the one from 500 plays on
+}
+
 TEST_F(NoteMixerTest, LateNoteStartsAtOnceAndWhole) {
     pull(10 * kBuffer);
     mixer.schedule(100, kRamp + 1, 50);  // its frame went by long ago

@@ -1,5 +1,6 @@
-// Playback of the tone list: tempo, the run's schedule and waits, progress, colours, and
-// what the run does when the list, the buttons or the window change under it.
+// Playback of the tone list: tempo, the run's schedule on the audio clock and the lights
+// that follow it, progress, colours, and what the run does when the list, the buttons or
+// the window change under it.
 #include <algorithm>
 #include <optional>
 
@@ -33,8 +34,12 @@ private:
     FakeClock& m_clock;
 };
 
-// The playback run with the parts it plays through, on the timed page: the schedule is
-// measured where the notes turn red, and the work between tones can be given a cost.
+// Frames of the audio clock in ms of virtual time.
+constexpr std::int64_t frames(std::int64_t ms) { return ms * 441 / 10; }
+
+// The playback run with the parts it plays through, on the timed page: the sound's
+// schedule is read from the notes handed to the player, the lights' where the keys turn
+// red, and the work between tones can be given a cost.
 class PlaybackSchedule : public ::testing::Test {
 protected:
     PlaybackSchedule() {
@@ -46,7 +51,21 @@ protected:
         const std::uint32_t begin = clock.tickCount();
         playback.togglePlay();
         clock.processEvents();
+        for (int ms = 0; ms < 600000 && playback.running(); ++ms) clock.runFor(1);
         return clock.tickCount() - begin;
+    }
+
+    // Start frames of the notes handed to the player, from the first.
+    std::vector<std::int64_t> noteStarts() const {
+        std::vector<std::int64_t> starts;
+        for (const auto& n : player.scheduled) starts.push_back(n.start - player.scheduled.front().start);
+        return starts;
+    }
+    // Ticks at which the keys lit, from the first.
+    std::vector<std::uint32_t> lights() const {
+        std::vector<std::uint32_t> onsets;
+        for (std::uint32_t t : view.soundedAt) onsets.push_back(t - view.soundedAt.front());
+        return onsets;
     }
 
     FakeClock clock;
@@ -57,7 +76,7 @@ protected:
     Tempo tempo;
     NoteEngine notes{view, clock, player};
     Recorder recorder{view, clock, dialogs, notes, tempo};
-    Playback playback{view, clock, notes, recorder, tempo};
+    Playback playback{view, clock, dialogs, notes, player, recorder, tempo};
 };
 
 }  // namespace
@@ -75,7 +94,7 @@ TEST_F(PlaybackTest, TempoButtonsSetTheFactorAndOthersChangeNothing) {
     EXPECT_EQ(piano.tempo().factor(), 50);
 }
 
-TEST_F(PlaybackTest, EachToneWaitsItsCountsAtTheTempoWithoutOvershoot) {
+TEST_F(PlaybackTest, EachToneLastsItsCountsAtTheTempo) {
     struct Case {
         int tag;
         std::uint8_t duration;
@@ -89,57 +108,76 @@ TEST_F(PlaybackTest, EachToneWaitsItsCountsAtTheTempoWithoutOvershoot) {
     for (const Case& c : cases) {
         playback().chooseTempo(c.tag);
         setTones({{20, c.duration}});
-        // The window stays responsive: never more than one 30 ms slice between two looks
-        // at the events.
-        std::uint32_t last = clock.tickCount(), longestGap = 0;
-        clock.onProcessEvents = [&] {
-            longestGap = std::max(longestGap, clock.tickCount() - last);
-            last = clock.tickCount();
-        };
+        player->scheduled.clear();
         EXPECT_EQ(playToEnd(), c.ms) << c.tag << " " << int(c.duration);
-        EXPECT_LE(longestGap, 30u);
+        // The note is handed over whole, never longer than the recording holds it.
+        ASSERT_EQ(player->scheduled.size(), 1u);
+        EXPECT_EQ(player->scheduled[0].length, frames(std::min<std::uint32_t>(c.ms, 880))) << c.ms;
+        EXPECT_EQ(player->scheduled[0].keyId(), 6);
     }
 }
 
-TEST_F(PlaybackSchedule, TonesKeepTheirScheduleAndALongHoldUpStartsItAfresh) {
-    // Handlers that keep the UI thread busy hold up the run: the first look at events
-    // after holdUpAt (the waits look every 30 ms from each tone's start) takes holdUp ms.
+// The sound keeps its schedule on the audio clock whatever holds up the UI thread; the keys
+// light as the UI thread gets to them. A hold-up longer than the notes handed over ahead
+// starts the schedule afresh from where the UI thread is.
+TEST_F(PlaybackSchedule, NotesKeepTheirFramesWhenTheUiThreadIsHeldUp) {
     struct Case {
         const char* what;
         std::initializer_list<Tone> tones;
         std::uint32_t progressCost;
         std::uint32_t holdUpAt, holdUp;
-        std::vector<std::uint32_t> onsets;
+        std::vector<std::int64_t> sound;  // ms
+        std::vector<std::uint32_t> lights;
         std::uint32_t end;  // when the run is over, from its start
     };
     const std::initializer_list<Tone> fourShort = {{14, 2}, {16, 2}, {18, 2}, {19, 2}};
     const Case cases[] = {
-        // 4 ms of work after every tone: each onset is that late, but it never adds up.
-        {"work between tones", kFourTones, 4, 0, 0, {0, 504, 1004, 1504}, 2012},
-        // Busy 920..1070: the third tone begins 70 ms late, the fourth on time.
-        {"held up a little", kFourTones, 0, 900, 150, {0, 500, 1070, 1500}, 2000},
-        // 125 ms tones, busy 155..355: 105 ms late, made up 62 then 43 ms, back on time
-        // at 500.
-        {"made up half a tone at a time", fourShort, 0, 130, 200, {0, 125, 355, 418}, 500},
-        // Busy 920..1520: the rest follows from there at full length.
-        {"held up long", kFourTones, 0, 900, 600, {0, 500, 1520, 2020}, 2520},
+        // 4 ms of work after every tone: the lights are that late, but it never adds up.
+        {"work between tones", kFourTones, 4, 0, 0, {0, 500, 1000, 1500}, {0, 504, 1004, 1504}, 2012},
+        {"held up a little", kFourTones, 0, 900, 170, {0, 500, 1000, 1500}, {0, 500, 1070, 1500}, 2000},
+        // 125 ms tones, busy from 130 to 330: two tones lie in the stretch.
+        {"short tones", fourShort, 0, 130, 200, {0, 125, 250, 375}, {0, 125, 330, 375}, 500},
+        // Busy from 900 to 1700: the fourth tone was not handed over yet and begins when
+        // the UI thread is back, at full length.
+        {"held up long", kFourTones, 0, 900, 800, {0, 500, 1000, 1700}, {0, 500, 1700, 1700}, 2200},
     };
     for (const Case& c : cases) {
         recorder.tones() = c.tones;
+        player.scheduled.clear();
         view.soundedAt.clear();
         view.progressCostMSec = c.progressCost;
-        if (c.holdUp) actions.at(c.holdUpAt, [&] { clock.advance(c.holdUp); });
+        if (c.holdUp) actions.at(c.holdUpAt, [&] { clock.hold(c.holdUp); });
         EXPECT_EQ(playToEnd(), c.end) << c.what;
-        ASSERT_EQ(view.soundedAt.size(), 4u) << c.what;
-        std::vector<std::uint32_t> onsets;
-        for (std::uint32_t t : view.soundedAt) onsets.push_back(t - view.soundedAt.front());
-        EXPECT_EQ(onsets, c.onsets) << c.what;
+        std::vector<std::int64_t> sound;
+        for (std::int64_t ms : c.sound) sound.push_back(frames(ms));
+        EXPECT_EQ(noteStarts(), sound) << c.what;
+        EXPECT_EQ(lights(), c.lights) << c.what;
     }
 }
 
-// A tone of no length does not look at events at all; any other wait serves the work
-// posted to the UI thread while it lasts.
-TEST_F(PlaybackTest, ZeroWaitReturnsAtOnceAndAWaitServesPostedWork) {
+// An output that wakes up takes a moment before its clock runs: the keys light when the
+// notes are heard, not by the UI thread's clock.
+TEST_F(PlaybackSchedule, LightsFollowTheAudioClock) {
+    const std::uint32_t begin = clock.tickCount() + 1;
+    player.audioClockSource = [&] {
+        const std::int64_t since = std::int64_t(clock.tickCount()) - begin - 30;
+        return since > 0 ? frames(since) : 0;
+    };
+    recorder.tones() = kFourTones;
+    playToEnd();
+    // The first lights at once (the output's clock still stands); the others when the
+    // audio clock, 30 ms behind, reaches them (a tick later at most, for rounding).
+    const std::vector<std::uint32_t> heard = {0, 531, 1031, 1531};
+    ASSERT_EQ(lights().size(), heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_GE(lights()[i], heard[i]) << i;
+        EXPECT_LE(lights()[i], heard[i] + 1) << i;
+    }
+    EXPECT_EQ(noteStarts(), (std::vector<std::int64_t>{0, frames(500), frames(1000), frames(1500)}));
+}
+
+// A run never keeps the UI thread: work posted while it plays is served while it plays.
+TEST_F(PlaybackTest, RunServesPostedWorkAndRestsOfNoLengthEndAtOnce) {
     struct Case {
         const char* what;
         std::initializer_list<Tone> tones;
@@ -155,7 +193,9 @@ TEST_F(PlaybackTest, ZeroWaitReturnsAtOnceAndAWaitServesPostedWork) {
         std::optional<bool> servedDuringRun;
         const std::uint32_t begin = clock.tickCount();
         playback().togglePlay();
+        clock.processEvents();  // the run begins
         clock.post([&] { servedDuringRun = playback().running(); });
+        runWhilePlaying();
         clock.processEvents();
         EXPECT_EQ(clock.tickCount() - begin, c.ms) << c.what;
         EXPECT_EQ(servedDuringRun, c.servedDuringRun) << c.what;
@@ -171,21 +211,39 @@ TEST_F(PlaybackTest, ProgressFollowsTheToneAndIsZeroAfterACompleteRun) {
     EXPECT_FALSE(playback().running());
 }
 
-TEST_F(PlaybackTest, KeysSoundAndGetTheirColourBackAfterEachTone) {
+TEST_F(PlaybackTest, PlayButtonShowsPauseWhileAMelodyPlays) {
+    setTones(kFourTones);
+    EXPECT_FALSE(program.playingShown);
+    at(100, [&] { EXPECT_TRUE(program.playingShown); });
+    at(600, [&] { playback().togglePlay(); });
+    // Asked to stop: it shows play again at once, while the current tone plays out.
+    at(601, [&] { EXPECT_FALSE(program.playingShown); });
+    playToEnd();
+    EXPECT_EQ(playToEnd(), 2000u);
+    EXPECT_FALSE(program.playingShown);
+}
+
+TEST_F(PlaybackTest, KeysLightWhileTheirNotesSoundAndGetTheirColourBack) {
     setTones({{14, 16}, {40, 8}});  // 1000 ms: sounds 880 ms, silent for the rest
     keys().mouseEnter(26);          // the mouse rests on the second key
     at(10, [&] {
         EXPECT_EQ(program.keyColors[0], Colors::Sounding);
-        EXPECT_TRUE(player->playing);
         EXPECT_TRUE(playback().running());
     });
-    at(900, [&] { EXPECT_FALSE(player->playing); });
+    at(900, [&] { EXPECT_EQ(program.keyColors[0], Colors::White); });
     at(1010, [&] { EXPECT_EQ(program.keyColors[26], Colors::Sounding); });
     playToEnd();
     EXPECT_EQ(soundedKeys(), (std::vector<int>{0, 26}));
     EXPECT_EQ(program.keyColors[0], Colors::White);
     EXPECT_EQ(program.keyColors[26], Colors::WhiteHover);
-    EXPECT_EQ(player->soundedKeys(), (std::vector<int>{0, 26}));
+    // The notes were scheduled, never started or stopped by hand: the player's own
+    // play and stop belong to struck keys.
+    ASSERT_EQ(player->scheduled.size(), 2u);
+    EXPECT_EQ(player->scheduled[0].keyId(), 0);
+    EXPECT_EQ(player->scheduled[0].length, frames(880));
+    EXPECT_EQ(player->scheduled[1].keyId(), 26);
+    EXPECT_EQ(player->scheduled[1].start - player->scheduled[0].start, frames(1000));
+    EXPECT_EQ(std::count(player->calls.begin(), player->calls.end(), "play"), 0);
 }
 
 TEST_F(PlaybackTest, StopDuringTheSecondToneKeepsItsProgressAndTheNextRunStartsOver) {
@@ -195,6 +253,8 @@ TEST_F(PlaybackTest, StopDuringTheSecondToneKeepsItsProgressAndTheNextRunStartsO
     EXPECT_EQ(program.progress, (std::vector<double>{0, 0, 25}));
     EXPECT_FALSE(playback().playing());
     EXPECT_EQ(soundedKeys(), (std::vector<int>{0, 2}));
+    // What was handed over beyond it was taken back.
+    ASSERT_EQ(player->scheduled.size(), 2u);
 
     program.progress.clear();
     program.colorLog.clear();
@@ -210,6 +270,10 @@ TEST_F(PlaybackTest, TempoChangeAppliesFromTheNextTone) {
         playback().chooseTempo(2);
     });
     EXPECT_EQ(playToEnd(), 500u + 200u + 200u);
+    ASSERT_EQ(player->scheduled.size(), 3u);
+    EXPECT_EQ(player->scheduled[1].start - player->scheduled[0].start, frames(500));
+    EXPECT_EQ(player->scheduled[2].start - player->scheduled[1].start, frames(200));
+    EXPECT_EQ(player->scheduled[1].length, frames(200));
 }
 
 TEST_F(PlaybackTest, RunSwitchesRecordingOffAndRecordsNothing) {
@@ -222,11 +286,14 @@ TEST_F(PlaybackTest, RunSwitchesRecordingOffAndRecordsNothing) {
     EXPECT_EQ(tones(), (ToneList{{14, 2}, {15, 2}}));
 }
 
-TEST_F(PlaybackTest, EmptyListLeavesEverythingIdle) {
+TEST_F(PlaybackTest, EmptyListSaysSoAndStartsNothing) {
     EXPECT_EQ(playToEnd(), 0u);
     EXPECT_FALSE(playback().playing());
     EXPECT_FALSE(playback().running());
-    EXPECT_EQ(program.progress.back(), 0);
+    EXPECT_FALSE(program.playingShown);
+    EXPECT_TRUE(program.progress.empty());
+    ASSERT_EQ(dialogs.toasts.size(), 1u);
+    EXPECT_EQ(dialogs.toasts[0].text, "There are no tones to play.");
     EXPECT_TRUE(soundedKeys().empty());
 }
 
@@ -235,11 +302,12 @@ TEST_F(PlaybackTest, ToneOutsideTheKeysIsARestThatTouchesNothing) {
     EXPECT_EQ(playToEnd(), 6u * 62u);
     EXPECT_EQ(soundedKeys(), (std::vector<int>{0}));
     for (const auto& c : program.colorLog) EXPECT_EQ(c.keyId, 0);
-    EXPECT_EQ(std::count(player->calls.begin(), player->calls.end(), "play"), 1);
+    ASSERT_EQ(player->scheduled.size(), 1u);
+    EXPECT_EQ(player->scheduled[0].keyId(), 0);
     EXPECT_EQ(program.progress.back(), 0);
 }
 
-TEST_F(PlaybackTest, ListChangedDuringAWaitIsNeverReadPastItsEnd) {
+TEST_F(PlaybackTest, ListChangedDuringAToneIsNeverReadPastItsEnd) {
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -267,9 +335,14 @@ TEST_F(PlaybackTest, ListChangedDuringAWaitIsNeverReadPastItsEnd) {
         setTones(kFourTones);
         program.progress.clear();
         program.colorLog.clear();
+        player->scheduled.clear();
         at(600, c.change);
         playToEnd();
         EXPECT_EQ(soundedKeys(), c.sounded) << c.what;
+        // What the player was left to sound is what lit.
+        std::vector<int> scheduled;
+        for (const auto& n : player->scheduled) scheduled.push_back(n.keyId());
+        EXPECT_EQ(scheduled, c.sounded) << c.what;
         EXPECT_FALSE(playback().playing()) << c.what;
         EXPECT_FALSE(playback().running()) << c.what;
         for (double p : program.progress) EXPECT_LT(p, 100) << c.what;
@@ -277,7 +350,7 @@ TEST_F(PlaybackTest, ListChangedDuringAWaitIsNeverReadPastItsEnd) {
     }
 }
 
-TEST_F(PlaybackTest, SecondStartDuringAWaitIsRefusedAndTheRunGoesOn) {
+TEST_F(PlaybackTest, StopAndStartAgainWithinAToneCarriesOn) {
     setTones(kFourTones);
     at(600, [&] {
         playback().togglePlay();  // stop ...
@@ -286,6 +359,7 @@ TEST_F(PlaybackTest, SecondStartDuringAWaitIsRefusedAndTheRunGoesOn) {
     EXPECT_EQ(playToEnd(), 2000u);
     EXPECT_EQ(clock.pendingPosts(), 0u);
     EXPECT_EQ(soundedKeys(), (std::vector<int>{0, 2, 4, 5}));
+    EXPECT_EQ(player->scheduled.size(), 4u);
     EXPECT_EQ(program.progress, (std::vector<double>{0, 0, 25, 50, 75, 0}));
 }
 
@@ -295,20 +369,19 @@ TEST_F(PlaybackTest, StartAskedTwiceBeforeTheRunBeginsPlaysOnce) {
     playback().togglePlay();
     playback().togglePlay();
     EXPECT_EQ(clock.pendingPosts(), 1u);
-    clock.processEvents();
+    runWhilePlaying();
     EXPECT_EQ(soundedKeys(), (std::vector<int>{0}));
     EXPECT_FALSE(playback().running());
 }
 
-TEST_F(PlaybackTest, ClosingTheWindowEndsTheRunAfterItsCurrentTone) {
-    setTones(kFourTones);
-    bool runningAtClose = false;
-    at(600, [&] {
-        runningAtClose = playback().running();
-        piano.closeRequested();
-    });
-    EXPECT_EQ(playToEnd(), 1000u);
-    EXPECT_TRUE(runningAtClose);
+TEST_F(PlaybackTest, ClosingTheWindowEndsTheRunAtOnce) {
+    setTones({{14, 8}, {16, 255}, {18, 8}});  // the second tone lasts 16 s
+    at(600, [&] { piano.closeRequested(); });
+    EXPECT_EQ(playToEnd(), 600u);
     EXPECT_FALSE(playback().running());
-    EXPECT_EQ(program.progress.back(), 25);
+    EXPECT_FALSE(program.playingShown);
+    EXPECT_EQ(program.progress.back(), 0);
+    // Nothing is left to sound: the queue is dropped and the sounding note fades.
+    EXPECT_NE(std::find(player->calls.begin(), player->calls.end(), "cancelScheduled 0"), player->calls.end());
+    EXPECT_EQ(player->calls.back(), "stop");
 }

@@ -60,13 +60,21 @@ protected:
 
     void setTones(std::initializer_list<Tone> list) { tones() = list; }
 
-    // Starts playback with the play button and lets the UI thread take it up; the whole
-    // run happens inside. Answers the virtual milliseconds the run took.
+    // Starts playback with the play button and runs the event loop until the run is over.
+    // Answers the virtual milliseconds the run took.
     std::uint32_t playToEnd() {
         const std::uint32_t begin = clock.tickCount();
         playback().togglePlay();
-        clock.processEvents();
+        runWhilePlaying();
         return clock.tickCount() - begin;
+    }
+
+    // The event loop, a millisecond at a time, while a run is posted or in progress (at
+    // most ten minutes of virtual time).
+    void runWhilePlaying() {
+        clock.processEvents();
+        for (int ms = 0; ms < 600000 && (playback().running() || clock.pendingPosts() > 0); ++ms)
+            clock.runFor(1);
     }
 
     // Keys that turned to the sounding colour, in order.

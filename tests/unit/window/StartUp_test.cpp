@@ -81,11 +81,12 @@ TEST_F(StartUpTest, UnwritableRecordingLeavesThePlayerWithoutMedia) {
     }
 }
 
-// Recording ends straight away, without the record button being told; a run stops after
-// its current tone. Nothing is asked: closing is never refused.
+// Recording ends straight away, without the record button being told; a melody stops at
+// once. Nothing is asked: closing is never refused.
 TEST_F(StartUpTest, ClosingEndsRecordingAndPlaybackAndAsksNothing) {
     start();
     recorder().setRecording(true);
+    recorder().tones().push_back(Tone(20, 8));
     playback().togglePlay();
     ASSERT_TRUE(recorder().recording());
     ASSERT_TRUE(playback().playing());

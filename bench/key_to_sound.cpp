@@ -193,7 +193,6 @@ int main(int argc, char** argv) {
     // Whatever the calling shell asked of the program's sound, it plays to the private
     // server here.
     unsetenv("PIANO_AUDIO_OUTPUT");
-    unsetenv("SDL_AUDIODRIVER");
     if (keep) std::printf("key_to_sound: keeping %s\n", folder.c_str());
 
     // The clean notes, decoded from the recording the program carries.

@@ -59,7 +59,7 @@ double cpuSeconds() {
            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU ticks of each of this process's threads by name ("SDLAudioP2", "link_bench", ...).
+// CPU ticks of each of this process's threads by name ("piano-audio", "link_bench", ...).
 std::map<std::string, long> threadTicks() {
     std::map<std::string, long> ticks;
     for (const QString& tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    if (!qEnvironmentVariableIsSet("PIANO_AUDIO_OUTPUT")) qputenv("PIANO_AUDIO_OUTPUT", "none");
     QApplication app(argc, argv);
 
     termios raw{};

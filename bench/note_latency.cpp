@@ -77,7 +77,7 @@ public:
         for (int i = 0; i < 500 && !QFile::exists(socket); ++i) QThread::msleep(10);
         if (!QFile::exists(socket)) return false;
         qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+        qunsetenv("PIANO_AUDIO_OUTPUT");
         return true;
     }
     // Dropouts so far: the server logs (at debug level) every time a stream ran dry.

@@ -17,9 +17,4 @@ int audioBufferFrames() {
     return kDefaultAudioBufferFrames;
 }
 
-bool audioOutputWanted() {
-    if (qgetenv(kAudioOutputVariable) == "none") return false;
-    // The test programs keep off the machine's speakers by asking for the dummy driver of
-    // the audio library the piano used before; it still means no output.
-    return qgetenv("SDL_AUDIODRIVER") != "dummy";
-}
+bool audioOutputWanted() { return qgetenv(kAudioOutputVariable) != "none"; }

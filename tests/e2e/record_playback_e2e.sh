@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The real piano under Xvfb: record three notes with the record button, play them back
 # (the first key lights while its tone plays), and close the window in the middle of the
-# first tone's wait: the run ends after that tone, not after the long second one, and the
-# program exits with success.
+# first tone: the run ends at once, and the program exits with success.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
@@ -46,7 +45,7 @@ wait "$PIANO"
 RC=$?
 set -e
 [ "$RC" -eq 0 ] || fail "the piano exited with $RC when closed during playback"
-# The first tone (about 1.6 s) is played out, the second (3.5 s) is not.
-[ "$GONE_MS" -lt 3500 ] || fail "closing took ${GONE_MS} ms: the run went on past its tone"
+# Neither the first tone (about 1.6 s) nor the second (3.5 s) is waited out.
+[ "$GONE_MS" -lt 1000 ] || fail "closing took ${GONE_MS} ms: the run went on"
 echo "closed during playback, gone after ${GONE_MS} ms"
 echo "PASS"

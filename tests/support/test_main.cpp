@@ -11,7 +11,7 @@
 // undefined behaviour. The runtimes look these functions up by name.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\n"
-           "leak:libdbus\nleak:libglib\nleak:libSDL2\nleak:libpulse\nleak:libasound\n"
+           "leak:libdbus\nleak:libglib\nleak:libpulse\nleak:libasound\n"
            "leak:libX11\nleak:libxcb\n";
 }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never sound through the machine's speakers; those that need a driver set one.
-    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    if (!qEnvironmentVariableIsSet("PIANO_AUDIO_OUTPUT")) qputenv("PIANO_AUDIO_OUTPUT", "none");
     // Keep Qt quiet about a missing runtime dir and keep tests out of the user's folders.
     QTemporaryDir runtime;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {

@@ -81,7 +81,7 @@ e2e_start_pulse() {
   [ -n "$pid" ] || { echo "e2e: pulseaudio did not start" >&2; cat "$E2E_DIR/pulse.log" >&2; return 1; }
   e2e_track "$pid"
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  export SDL_AUDIODRIVER=pulseaudio
+  unset PIANO_AUDIO_OUTPUT
 }
 
 # Records the null sink's monitor to a WAV file in the background.

@@ -78,7 +78,6 @@ public:
 
 private:
     ScopedEnv m_output{kAudioOutputVariable, nullptr};
-    ScopedEnv m_oldDriver{"SDL_AUDIODRIVER", nullptr};
     ScopedEnv m_server;
 };
 
@@ -118,22 +117,12 @@ TEST(AudioOutput, NoServerLogsOneLineAndEverythingElseWorks) {
 }
 
 TEST(AudioOutput, NoneWantedOpensNothingAndSaysNothing) {
-    const struct {
-        const char* variable;
-        const char* value;
-    } cases[] = {
-        {kAudioOutputVariable, "none"},
-        {"SDL_AUDIODRIVER", "dummy"},  // what the test programs ask for
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.variable);
-        NoServer none("unix:/nonexistent/pulse/native");
-        ScopedEnv off(c.variable, c.value);
-        MessageLog log;
-        NotePlayer player;
-        EXPECT_FALSE(player.hasOutput());
-        EXPECT_TRUE(log.lines().isEmpty());
-    }
+    NoServer none("unix:/nonexistent/pulse/native");
+    ScopedEnv off(kAudioOutputVariable, "none");
+    MessageLog log;
+    NotePlayer player;
+    EXPECT_FALSE(player.hasOutput());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(AudioOutput, BufferSizeComesFromTheEnvironmentWhenUsable) {

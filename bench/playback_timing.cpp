@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     if (!atSink) puller.start();
 
     int holdUpCount = 0;
+    std::int64_t runFrom = 0;  // the capture's length when the run began
     std::vector<std::int16_t> cleanSamples;
     {
         PianoSession session(nullptr, std::move(owned));
@@ -155,6 +156,18 @@ int main(int argc, char** argv) {
             QThread::msleep(40);
             ++holdUpCount;
         });
+        // One note first, and the sink heard running for a second: a null sink that has been
+        // idle starts unevenly, and its monitor delivers nothing until it runs.
+        if (atSink) {
+            piano.notes().strike(0, 100);
+            QElapsedTimer waited;
+            waited.start();
+            while (capture.framesSoFar() < onsets::kRate && waited.elapsed() < 10000) {
+                session.clock().processEvents();
+                session.clock().sleep(5);
+            }
+        }
+        runFrom = atSink ? capture.framesSoFar() : 0;
         if (holdUps) busy.start();
         piano.playback().togglePlay();
         while (piano.playback().playing() || piano.playback().running())
@@ -185,26 +198,29 @@ int main(int argc, char** argv) {
     // Each tone is looked for where the schedule says it should be, give or take 50 ms;
     // the first one anywhere.
     std::vector<std::int64_t> found, ideal;
-    std::int64_t expected = -1;
+    std::int64_t expected = -1, first = 0, elapsedMs = 0;
     std::printf("tone key count ideal_frame heard_frame error_ms\n");
     for (std::size_t i = 0; i < tones.size(); ++i) {
         const int key = tones[i].keyId() - 14;
         const std::int64_t noteStart = NotePlayer::frameAt(NoteEngine::notePosition(key));
         const std::int64_t window = onsets::kRate / 20;
-        const std::int64_t from = expected < 0 ? 0 : std::max<std::int64_t>(0, expected - window);
+        const std::int64_t from = expected < 0 ? runFrom : std::max<std::int64_t>(0, expected - window);
         const std::int64_t to = expected < 0 ? heard.count : std::min(heard.count, expected + window);
-        const std::int64_t at = onsets::findNote(heard, from, to, clean, noteStart);
+        std::int64_t at = onsets::findNote(heard, from, to, clean, noteStart);
+        // Not where it belongs: anywhere after the tone before, so the error is measured.
+        if (at < 0) at = onsets::findNote(heard, found.empty() ? 0 : found.back() + 1, heard.count, clean, noteStart);
         if (at < 0) {
-            std::fprintf(stderr, "playback_timing: tone %zu (key %d) not heard near frame %lld\n", i, key,
-                         (long long)expected);
+            std::fprintf(stderr, "playback_timing: tone %zu (key %d) was never heard\n", i, key);
             return 1;
         }
-        if (expected < 0) expected = at;
+        if (expected < 0) first = expected = at;
         found.push_back(at);
         ideal.push_back(expected);
         std::printf("%3zu %2d %d %9lld %9lld %7.2f\n", i, key, tones[i].duration(), (long long)expected,
                     (long long)at, double(at - expected) * 1000.0 / onsets::kRate);
-        expected += std::int64_t(tones[i].duration()) * 25 * onsets::kRate / 1000;
+        // Counted in ms from the first onset, so the ideal never drifts by rounding.
+        elapsedMs += std::int64_t(tones[i].duration()) * 25;
+        expected = first + elapsedMs * onsets::kRate / 1000;
     }
     const onsets::ScheduleFit fit = onsets::fitSchedule(found, ideal);
     std::printf("tones=%zu measured_at=%s ui_holdups=%d_x_40ms ideal_total_ms=%.0f\n", tones.size(),

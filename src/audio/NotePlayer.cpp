@@ -104,9 +104,7 @@ std::int64_t NotePlayer::audioClock() const {
 }
 
 std::int64_t NotePlayer::scheduleLead() const {
-    // The output takes a command up as soon as its thread wakes, at the margin ahead of
-    // what is heard; 10 ms more cover the wake-up on a busy machine.
-    return m_output ? m_output->marginFrames() + PcmFormat::kRate / 100 : 0;
+    return m_output ? m_output->exactLeadFrames() : 0;
 }
 
 bool NotePlayer::scheduleNote(std::int64_t startFrame, MediaTime position, std::int64_t lengthFrames) {

@@ -65,7 +65,9 @@ public:
     // an output it is the number of frames pulled from the mixer. Never goes backwards.
     std::int64_t audioClock() const override;
     // Schedule at audioClock() + scheduleLead() or later and the note is heard whole and on
-    // time; an earlier start is clamped to the first frame the output can still change.
+    // time, exactly on its frame (about 60 ms at the default buffer); a note due sooner
+    // starts as soon as the output can place it, and one already due is clamped to the
+    // first frame the output can still change.
     std::int64_t scheduleLead() const override;
     // Plays the recording from position (100-ns units, as setCurrentTime) at audio clock
     // frame startFrame for lengthFrames frames, then fades it out over a few ms; the next

@@ -184,6 +184,13 @@ void PulseOutput::wake() {
     [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
 }
 
+std::int64_t PulseOutput::exactLeadFrames() const {
+    // The command is taken up at what the server has mixed ahead of the listener (the
+    // margin); the note must lie kExactAheadFrames beyond that; 10 ms more cover the
+    // thread's wake-up on a busy machine.
+    return m_margin + kExactAheadFrames + PcmFormat::kRate / 100;
+}
+
 std::int64_t PulseOutput::heardFrame() const {
     const auto c = m_clock.load();
     std::int64_t frame = c[0];

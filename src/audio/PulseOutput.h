@@ -60,6 +60,10 @@ public:
     std::int64_t heardFrame() const;
 
     int marginFrames() const { return m_margin; }
+    // How far ahead of what is heard a scheduled note must start to be placed exactly on
+    // the clock (written at its place in the queue). A note due sooner is placed like a
+    // struck one, wherever the server reads next, and may land a little off its frame.
+    std::int64_t exactLeadFrames() const;
     // How much the output keeps queued in the server.
     int queueFrames() const { return m_queue; }
     // Times the server reported the stream ran dry.

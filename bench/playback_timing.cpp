@@ -51,6 +51,9 @@ public:
     void stop() override {
         if (m_inner) m_inner->stop();
     }
+    void setNoteGain(float gain) override {
+        if (m_inner) m_inner->setNoteGain(gain);
+    }
     void clear() override {
         if (m_inner) m_inner->clear();
     }

@@ -24,7 +24,9 @@ public:
         if (!hasMedia()) return;
         playing = true;
         calls.push_back("play");
+        playGains.push_back(noteGain);
     }
+    void setNoteGain(float gain) override { noteGain = gain; }
     void stop() override {
         if (!hasMedia()) return;
         playing = false;
@@ -48,6 +50,9 @@ public:
     std::vector<std::string> calls;
     bool playing = false;
     MediaTime position = 0;
+    float noteGain = 1.0f;
+    // The note gain each play started with, in order (kept apart from calls).
+    std::vector<float> playGains;
 
 private:
     QString m_file;

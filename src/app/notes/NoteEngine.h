@@ -10,6 +10,7 @@
 
 class Clock;
 class MediaPlayer;
+class NoteListener;
 class ProgramView;
 class Timer;
 
@@ -32,10 +33,17 @@ public:
     // Silences the piano, gives the key its colour back and unloads the recording.
     void shutDown();
 
-    // Strikes keyId for durationMs (cut at the longest note the recording holds). Who
-    // listens to strikes (the recorder) hears of it at once, before the note sounds.
-    void strike(int keyId, int durationMs);
+    // Where a strike came from: the piano itself (mouse, letters, playback) or the MIDI
+    // input, whose notes are not sent back out.
+    enum class Source { Piano, MidiIn };
+
+    // Strikes keyId for durationMs (cut at the longest note the recording holds) at gain
+    // times the recording's own loudness (0..1). Who listens to strikes (the recorder)
+    // hears of it at once, before the note sounds.
+    void strike(int keyId, int durationMs, float gain = 1.0f, Source source = Source::Piano);
     void setStrikeListener(std::function<void(int keyId, int durationMs)> listener);
+    // Who follows each note as it starts and stops sounding (the MIDI output); not owned.
+    void setNoteListener(NoteListener* listener) { m_noteListener = listener; }
     // Silences the piano and gives the last sounding key its colour back.
     void stop();
 
@@ -50,13 +58,17 @@ public:
     void setKeyColor(int keyId, Argb color);
 
 private:
-    void startNote(int keyId, int durationMs);
+    void startNote(int keyId, int durationMs, float gain, Source source);
+    void noteEnded();
 
     ProgramView& m_view;
     Clock& m_clock;
     MediaPlayer& m_player;
     std::unique_ptr<Timer> m_toneTimer;
     std::function<void(int, int)> m_strikeListener;
+    NoteListener* m_noteListener = nullptr;
+    int m_soundingNote = -1;  // the key whose note the player sounds now; -1 for none
+    Source m_soundingSource = Source::Piano;
     std::array<Argb, KeyDesign::KeyCount> m_keyColors{};
     int m_activeKey = -1;     // the key the latest strike asked for; -1 once the mouse left
     int m_soundingKey = -1;   // the key coloured by the latest note start

@@ -85,9 +85,12 @@ bool RtMidiPorts::open(Receiver receiver, QString& report) {
         systems = {System::Alsa};
     else if (wanted == QLatin1String("jack"))
         systems = {System::Jack};
-    else {
+    else if (wanted == QLatin1String("none")) {
+        report = QStringLiteral("switched off (PIANO_MIDI_API=none)");
+        return false;
+    } else {
         report =
-            QStringLiteral("PIANO_MIDI_API=%1 names no MIDI system (alsa or jack)").arg(wanted);
+            QStringLiteral("PIANO_MIDI_API=%1 names no MIDI system (alsa, jack or none)").arg(wanted);
         return false;
     }
 

@@ -12,7 +12,8 @@ class RtMidiOut;
 
 // The MIDI ports on the desktop's MIDI system through RtMidi: an ALSA sequencer or a
 // JACK server, whichever PIANO_MIDI_API names ("alsa" or "jack"), or by default the
-// first of the two that is there. Each system is looked for quietly first, so a machine
+// first of the two that is there; "none" keeps the ports shut (tests use it, so that they
+// never meet the desktop's MIDI). Each system is looked for quietly first, so a machine
 // without one costs the log a single line (the caller's) and nothing else.
 class RtMidiPorts : public MidiPorts {
   public:

@@ -88,6 +88,7 @@ send off 30
 send on 100 100
 send off 100
 sleep 1.5
+exec {SENDER[1]}>&-  # the sender ends with its input
 
 kill -INT "$CAPTURE"
 wait "$CAPTURE" 2>/dev/null || true

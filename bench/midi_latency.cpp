@@ -5,11 +5,14 @@
 // player is the real one without a sound device, with the moment of each play() noted.
 // What the MIDI system itself takes before its callback (ALSA's or JACK's own period) and
 // what the sound server takes after play() are the same for both paths and not counted.
-// The last line:
+// A third figure, a bare post from another thread to the UI thread, shows what of the
+// MIDI path is the operating system waking the UI thread. The last line:
 //   key_median_ms=<a> midi_median_ms=<b> added_median_ms=<b-a> added_p99_ms=<..>
 //
 //   midi_latency [strikes]
 #include <time.h>
+
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -78,6 +81,11 @@ bool waitForPlay(Clock& clock, const StampingPlayer& player, std::int64_t since)
     return true;
 }
 
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +106,7 @@ int main(int argc, char** argv) {
     MidiLink& midi = session.piano().midi();
     MidiInbox inbox(session.clock(), [&midi](const MidiMessage& m) { midi.receive(m); });
 
-    std::vector<double> keyMs, midiMs;
+    std::vector<double> keyMs, midiMs, wakeMs;
     for (int i = 0; i < strikes; ++i) {
         const int key = (i * 7) % 48;
         // A key press: the press handler calls the key input on the UI thread.
@@ -111,32 +119,53 @@ int main(int argc, char** argv) {
         keyMs.push_back(double(player.playedAt() - t0) / 1e6);
         session.clock().waitForEvents(5);
 
-        // A note-on from the MIDI system's thread while the UI thread waits for events.
+        // A note-on from the MIDI system's thread while the UI thread sleeps in its event
+        // loop (it never spins for the other thread: on a busy machine that would take the
+        // core the sender needs).
         std::atomic<std::int64_t> sentAt{0};
+        const std::int64_t before = nowNs();
         std::thread midiThread([&] {
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(2));  // the UI thread is asleep by now
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const unsigned char noteOn[3] = {0x90, static_cast<unsigned char>(48 + key), 127};
             sentAt.store(nowNs(), std::memory_order_release);
             inbox.deliver(noteOn, 3);
         });
-        while (sentAt.load(std::memory_order_acquire) == 0) std::this_thread::yield();
-        t0 = sentAt.load(std::memory_order_acquire);
-        const bool played = waitForPlay(session.clock(), player, t0);
+        const bool played = waitForPlay(session.clock(), player, before);
         midiThread.join();
         if (!played) {
             std::fprintf(stderr, "a MIDI note-on never started its note\n");
             return 1;
         }
+        t0 = sentAt.load(std::memory_order_acquire);
         midiMs.push_back(double(player.playedAt() - t0) / 1e6);
+        session.clock().waitForEvents(5);
+
+        // The bare cost of waking the UI thread from another thread: a post that does
+        // nothing but note when it ran.
+        std::atomic<std::int64_t> postedAt{0}, ranAt{0};
+        std::thread poster([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            postedAt.store(nowNs(), std::memory_order_release);
+            session.clock().post([&] { ranAt.store(nowNs(), std::memory_order_release); });
+        });
+        while (ranAt.load(std::memory_order_acquire) == 0) session.clock().waitForEvents(10);
+        poster.join();
+        wakeMs.push_back(double(ranAt.load() - postedAt.load()) / 1e6);
         session.clock().waitForEvents(5);
     }
     inbox.close();
 
     const Figures key = figuresOf(keyMs), viaMidi = figuresOf(midiMs);
-    std::printf("%d strikes each, UI thread idle between them\n", strikes);
+    const auto over1ms =
+        std::count_if(midiMs.begin(), midiMs.end(), [](double v) { return v > 1.0; });
+    std::printf("%d strikes each, UI thread idle between them; machine load %.1f\n", strikes,
+                loadAverage());
     print("key press handler -> play()", key);
     print("MIDI thread note-on -> play()", viaMidi);
+    print("other thread's bare post -> it runs", figuresOf(wakeMs));
+    // A tail here is the UI thread waiting for a core after its wake-up (a key press's
+    // event wakes it the same way, before the handler this figure starts at).
+    std::printf("MIDI note-ons over 1 ms: %ld of %d\n", long(over1ms), strikes);
     std::printf("key_median_ms=%.3f midi_median_ms=%.3f added_median_ms=%.3f added_p99_ms=%.3f\n",
                 key.median, viaMidi.median, viaMidi.median - key.median, viaMidi.p99 - key.p99);
     session.shutDown();

@@ -23,6 +23,9 @@ public:
     virtual void setCurrentTime(MediaTime position) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;
+    // The loudness of the notes that later plays start, as a factor of the recording's own
+    // level, 0..1 (1 until set). A note that sounds keeps the loudness it started with.
+    virtual void setNoteGain(float gain) = 0;
 
     // Unloads the media.
     virtual void clear() = 0;

@@ -3,6 +3,7 @@
 #include "app/MediaPlayer.h"
 #include "app/devicelink/DeviceLink.h"
 #include "app/keyboard/KeyInput.h"
+#include "app/midi/MidiLink.h"
 #include "app/notes/NoteEngine.h"
 #include "app/notes/NoteRecordingFile.h"
 #include "app/playback/Playback.h"
@@ -13,7 +14,7 @@
 
 Piano::Piano(PageView& pages, ProgramView& program, ConnectionView& connection, Clock& clock,
              Dialogs& dialogs, Resources& resources, std::unique_ptr<MediaPlayer> player,
-             SerialPortManager& ports)
+             SerialPortManager& ports, std::unique_ptr<MidiPorts> midiPorts)
     : m_pages(pages),
       m_resources(resources),
       m_player(std::move(player)),
@@ -22,7 +23,9 @@ Piano::Piano(PageView& pages, ProgramView& program, ConnectionView& connection, 
       m_recorder(std::make_unique<Recorder>(program, clock, dialogs, *m_notes, m_tempo)),
       m_playback(std::make_unique<Playback>(program, clock, dialogs, *m_notes, *m_player, *m_recorder, m_tempo)),
       m_toneFiles(std::make_unique<ToneFileCommands>(dialogs, *m_notes, *m_playback, *m_recorder, m_tempo)),
-      m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, m_recorder->tones())) {
+      m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, m_recorder->tones())),
+      m_midiPorts(std::move(midiPorts)),
+      m_midi(std::make_unique<MidiLink>(m_midiPorts.get(), clock, *m_notes)) {
     // While recording is on, the tone list records each strike as it is asked for, before
     // the note has sounded.
     m_notes->setStrikeListener([this](int keyId, int ms) { m_recorder->strikeHeard(keyId, ms); });
@@ -33,6 +36,7 @@ Piano::~Piano() { shutDown(); }
 void Piano::start() {
     m_toneFiles->start(m_resources.documentsFolder());
     m_notes->start(writeNoteRecording(m_resources));
+    m_midi->start();
     m_pages.selectPage(PageView::Connection);
     const bool portFound = m_deviceLink->start();
     m_pages.selectPage(portFound ? PageView::Connection : PageView::Program);
@@ -50,6 +54,8 @@ void Piano::shutDown() {
     m_shutDown = true;
     m_deviceLink->shutDown();
     m_playback->stopNow();
+    // The note that sounds still sends its note-off before the ports close.
     m_notes->shutDown();
+    m_midi->shutDown();
     m_recorder->clear();
 }

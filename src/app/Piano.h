@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/ports/MidiPorts.h"
 #include "core/tones/Tempo.h"
 
 class Clock;
@@ -10,6 +11,7 @@ class DeviceLink;
 class Dialogs;
 class KeyInput;
 class MediaPlayer;
+class MidiLink;
 class NoteEngine;
 class PageView;
 class Playback;
@@ -26,14 +28,14 @@ class Piano {
 public:
     Piano(PageView& pages, ProgramView& program, ConnectionView& connection, Clock& clock,
           Dialogs& dialogs, Resources& resources, std::unique_ptr<MediaPlayer> player,
-          SerialPortManager& ports);
+          SerialPortManager& ports, std::unique_ptr<MidiPorts> midiPorts = nullptr);
     ~Piano();
     Piano(const Piano&) = delete;
     Piano& operator=(const Piano&) = delete;
 
-    // Writes and loads the note recording, then lists the serial ports: with one the
-    // window opens on the Connection page with the first port selected, otherwise on the
-    // Program page.
+    // Writes and loads the note recording, opens the MIDI ports when there is a MIDI
+    // system, then lists the serial ports: with one the window opens on the Connection
+    // page with the first port selected, otherwise on the Program page.
     void start();
     // The window is being closed: recording ends and a playback run stops after its
     // current tone. Closing is never refused.
@@ -48,6 +50,7 @@ public:
     Playback& playback() { return *m_playback; }
     ToneFileCommands& toneFiles() { return *m_toneFiles; }
     DeviceLink& deviceLink() { return *m_deviceLink; }
+    MidiLink& midi() { return *m_midi; }
     const Tempo& tempo() const { return m_tempo; }
     MediaPlayer& player() { return *m_player; }
 
@@ -62,5 +65,7 @@ private:
     std::unique_ptr<Playback> m_playback;
     std::unique_ptr<ToneFileCommands> m_toneFiles;
     std::unique_ptr<DeviceLink> m_deviceLink;
+    std::unique_ptr<MidiPorts> m_midiPorts;
+    std::unique_ptr<MidiLink> m_midi;
     bool m_shutDown = false;
 };

@@ -42,7 +42,12 @@ void NoteMixer::post(bool play, std::int64_t frame) {
     m_request.store(word, std::memory_order_release);
 }
 
-void NoteMixer::requestPlay(std::int64_t frame) { post(true, std::clamp<std::int64_t>(frame, 0, m_frames)); }
+void NoteMixer::requestPlay(std::int64_t frame, float gain) {
+    // NaN clamps to silence rather than to whatever the conversion makes of it.
+    const float g = gain >= 0.0f ? std::min(gain, 1.0f) : 0.0f;
+    m_requestGain.store(std::int32_t(g * float(kUnityGain) + 0.5f), std::memory_order_relaxed);
+    post(true, std::clamp<std::int64_t>(frame, 0, m_frames));
+}
 
 void NoteMixer::requestStop() { post(false, 0); }
 
@@ -114,6 +119,7 @@ std::int64_t NoteMixer::takeWord(std::uint64_t request, std::int64_t at) noexcep
     v.start = at;
     v.source = frame;
     v.startTaken = true;
+    v.gain = m_requestGain.load(std::memory_order_relaxed);
     m_liveId = insert(v);
     if (m_liveId) {
         changed = at;
@@ -252,11 +258,12 @@ void NoteMixer::mix(std::int16_t* out, int frames) noexcept {
             const std::int16_t* s = m_samples + (v.source + (t - v.start)) * kChannels;
             std::int32_t* m = &m_mix[std::size_t(t - from) * kChannels];
             if (t < cut) {
-                for (int c = 0; c < kChannels; ++c) m[c] += s[c];
+                for (int c = 0; c < kChannels; ++c) m[c] += (s[c] * v.gain) >> 15;
             } else {
                 // Gains (F-1)/F down to 0/F: the fade ends at exact silence after F frames.
                 const std::int64_t gain = m_fadeFrames - 1 - (t - cut);
-                for (int c = 0; c < kChannels; ++c) m[c] += std::int32_t(s[c] * gain / m_fadeFrames);
+                for (int c = 0; c < kChannels; ++c)
+                    m[c] += std::int32_t(((s[c] * v.gain) >> 15) * gain / m_fadeFrames);
             }
         }
     }

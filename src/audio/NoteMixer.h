@@ -50,9 +50,10 @@ public:
     std::int64_t mediaFrames() const { return m_frames; }
 
     // --- UI thread: notes now ----------------------------------------------------------
-    // Play from recording frame on (a frame at or past the end plays nothing); cuts what
-    // sounds. Only the latest request before the audio thread takes them up counts.
-    void requestPlay(std::int64_t frame);
+    // Play from recording frame on (a frame at or past the end plays nothing) at gain
+    // times the recording's level (clamped to 0..1); cuts what sounds. Only the latest
+    // request before the audio thread takes them up counts.
+    void requestPlay(std::int64_t frame, float gain = 1.0f);
     // Fade out what sounds now. Scheduled notes that have not started stay scheduled.
     void requestStop();
     // True from requestPlay until a stop, a later note, or the end of the media, as far
@@ -120,6 +121,7 @@ private:
         std::int64_t source = 0;  // recording frame played at start
         std::int64_t cut = kNever;  // clock frame its fade begins
         std::uint64_t id = 0;     // arrival order: of two equal starts the later cuts the other
+        std::int32_t gain = kUnityGain;
         bool scheduled = false;
         // Placed by the latest takeRequests at its frame: its start, its cut.
         bool startTaken = false, cutTaken = false;
@@ -131,6 +133,8 @@ private:
     // A request word: generation (bits 33..63) | play flag (bit 32) | frame (bits 0..31).
     static constexpr std::uint64_t kPlayBit = std::uint64_t(1) << 32;
     static constexpr int kMaxOverlap = 5;  // a note and four fading out
+    // A note's gain in 1/32768ths: full level scales each sample exactly by one.
+    static constexpr std::int32_t kUnityGain = 1 << 15;
     static constexpr int kChunk = 256;
 
     void post(bool play, std::int64_t frame);
@@ -151,6 +155,9 @@ private:
 
     // Written by the UI thread.
     std::atomic<std::uint64_t> m_request{0};
+    // The gain of the latest play request, stored before its word. Read after the word, it
+    // may already be that of a newer request, which cuts the note at the next take-up.
+    std::atomic<std::int32_t> m_requestGain{kUnityGain};
     std::uint64_t m_generation = 0;  // UI thread only
     SpscRing<Command, kCommandCapacity> m_commands;
 

@@ -72,7 +72,7 @@ void NotePlayer::setCurrentTime(MediaTime position) {
     m_started = false;
     // Moving a playing player jumps: the sounding note is cut and play goes on from here.
     if (m_mixer.playing()) {
-        m_mixer.requestPlay(m_frame);
+        m_mixer.requestPlay(m_frame, m_gain);
         m_started = true;
         wakeOutput();
     }
@@ -80,7 +80,7 @@ void NotePlayer::setCurrentTime(MediaTime position) {
 
 void NotePlayer::play() {
     if (!m_media || m_mixer.playing()) return;
-    m_mixer.requestPlay(currentFrame());
+    m_mixer.requestPlay(currentFrame(), m_gain);
     m_started = true;
     wakeOutput();
 }
@@ -92,6 +92,8 @@ void NotePlayer::stop() {
     m_mixer.requestStop();
     wakeOutput();
 }
+
+void NotePlayer::setNoteGain(float gain) { m_gain = gain; }
 
 int NotePlayer::bufferFrames() const { return m_output ? m_output->marginFrames() : 0; }
 

@@ -37,6 +37,7 @@ public:
     void setCurrentTime(MediaTime position) override;
     void play() override;
     void stop() override;
+    void setNoteGain(float gain) override;
     void clear() override;
 
     // The frame of a position in 100-ns units, exact: 441 frames are 100,000 units.
@@ -93,6 +94,7 @@ private:
     NoteMixer m_mixer;
     std::int64_t m_frame = 0;  // the position set last, or where the last stop left off
     bool m_started = false;    // a play has run since m_frame was set
+    float m_gain = 1.0f;       // the loudness the next play starts with
     // Declared last so it closes first: its thread uses the mixer and the media.
     std::unique_ptr<PulseOutput> m_output;
 };

@@ -3,6 +3,7 @@
 #include "app/Piano.h"
 #include "audio/NotePlayer.h"
 #include "device/SerialPortManager.h"
+#include "midi/RtMidiPorts.h"
 #include "ui/ConnectionPage.h"
 #include "ui/DeviceLinkWiring.h"
 #include "ui/MainWindow.h"
@@ -22,7 +23,7 @@ PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr
     m_piano = std::make_unique<Piano>(*m_window, m_window->programPage(), m_window->connectionPage(),
                                       *m_clock, *m_dialogs, *m_resources,
                                       player ? std::move(player) : std::make_unique<NotePlayer>(),
-                                      *m_ports);
+                                      *m_ports, std::make_unique<RtMidiPorts>(*m_clock));
     m_wiring = std::make_unique<PianoWiring>(*m_window, *m_piano);
 }
 

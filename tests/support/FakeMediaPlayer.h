@@ -26,7 +26,9 @@ public:
         if (!hasMedia()) return;
         playing = true;
         calls.push_back("play");
+        playGains.push_back(noteGain);
     }
+    void setNoteGain(float gain) override { noteGain = gain; }
     void stop() override {
         if (!hasMedia()) return;
         playing = false;
@@ -77,6 +79,9 @@ public:
     std::vector<std::string> calls;
     bool playing = false;
     MediaTime position = 0;
+    float noteGain = 1.0f;
+    // The note gain each play started with, in order (kept apart from calls).
+    std::vector<float> playGains;
 
 private:
     QString m_file;

@@ -9,14 +9,15 @@
 #include "support/FakeConnectionView.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeMediaPlayer.h"
+#include "support/FakeMidiPorts.h"
 #include "support/FakeProgramView.h"
 #include "support/FakeResources.h"
 #include "support/TempDir.h"
 
 // The piano's parts on fakes of every role: a virtual clock, scripted dialogs, views that
 // remember what was set, a media player that records its calls, a Documents folder of its
-// own (not yet created) with a small stand-in for the note recording, and a machine
-// without serial ports. start() and shutDown() are the program's own.
+// own (not yet created) with a small stand-in for the note recording, a machine
+// without serial ports, and a MIDI system the test plays into and listens to. start() and shutDown() are the program's own.
 class PianoHarness {
 public:
     static constexpr const char* kRecording = "ID3 not really a recording";
@@ -45,12 +46,18 @@ public:
     SerialPortManager ports{PortRegistry({home.file(QStringLiteral("sys")), QStringLiteral("/dev"),
                                           home.file(QStringLiteral("ports"))})};
     FakeMediaPlayer* player = nullptr;
-    Piano piano{pages, program, connection, clock, dialogs, resources, makePlayer(), ports};
+    FakeMidiPorts* midi = nullptr;
+    Piano piano{pages, program, connection, clock, dialogs, resources, makePlayer(), ports, makeMidi()};
 
 private:
     std::unique_ptr<MediaPlayer> makePlayer() {
         auto p = std::make_unique<FakeMediaPlayer>();
         player = p.get();
         return p;
+    }
+    std::unique_ptr<MidiPorts> makeMidi() {
+        auto m = std::make_unique<FakeMidiPorts>();
+        midi = m.get();
+        return m;
     }
 };

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never sound through the machine's speakers; those that need a driver set one.
     if (!qEnvironmentVariableIsSet("PIANO_AUDIO_OUTPUT")) qputenv("PIANO_AUDIO_OUTPUT", "none");
+    // Nor do they open ports on the machine's MIDI system, where a connected keyboard
+    // could play into them.
+    if (!qEnvironmentVariableIsSet("PIANO_MIDI_API")) qputenv("PIANO_MIDI_API", "none");
     // Keep Qt quiet about a missing runtime dir and keep tests out of the user's folders.
     QTemporaryDir runtime;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {

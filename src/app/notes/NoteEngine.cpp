@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 #include "app/MediaPlayer.h"
+#include "app/notes/NoteListener.h"
 #include "app/ports/Clock.h"
 #include "app/ports/ProgramView.h"
 #include "core/keyboard/Colors.h"
@@ -40,21 +43,23 @@ void NoteEngine::setStrikeListener(std::function<void(int, int)> listener) {
     m_strikeListener = std::move(listener);
 }
 
-void NoteEngine::strike(int keyId, int durationMs) {
+void NoteEngine::strike(int keyId, int durationMs, float gain, Source source) {
     m_activeKey = keyId;
     // Each strike gets its own start; nothing waits for, counts or cancels earlier ones.
-    m_clock.post([this, keyId, durationMs] { startNote(keyId, durationMs); });
+    m_clock.post([this, keyId, durationMs, gain, source] { startNote(keyId, durationMs, gain, source); });
     if (m_strikeListener) m_strikeListener(keyId, durationMs);
 }
 
-void NoteEngine::startNote(int keyId, int durationMs) {
+void NoteEngine::startNote(int keyId, int durationMs, float gain, Source source) {
     showNote(keyId, durationMs);
     m_playerSounding = KeyDesign::IsKeyId(keyId);
     // Only a key id has a note in the recording: anything else stays silent rather than
     // play from outside it.
     if (m_playerSounding) {
+        m_player.setNoteGain(gain);
         m_player.setCurrentTime(notePosition(keyId));
         m_player.play();
+        noteBegan(keyId, source);
     }
 }
 
@@ -62,6 +67,7 @@ void NoteEngine::light(int keyId, int durationMs) {
     m_activeKey = keyId;
     showNote(keyId, durationMs);
     m_playerSounding = false;
+    if (KeyDesign::IsKeyId(keyId)) noteBegan(keyId, Source::Piano);
 }
 
 void NoteEngine::toneTimeUp() {
@@ -72,6 +78,7 @@ void NoteEngine::toneTimeUp() {
         return;
     }
     m_toneTimer->setEnabled(false);
+    noteEnded();
     if (KeyDesign::IsKeyId(m_soundingKey)) setKeyColor(m_soundingKey, m_colorToRestore);
 }
 
@@ -97,9 +104,23 @@ void NoteEngine::showNote(int keyId, int durationMs) {
     }
 }
 
+void NoteEngine::noteBegan(int keyId, Source source) {
+    noteEnded();  // the note before is cut by this one
+    m_soundingNote = keyId;
+    m_soundingSource = source;
+    if (m_noteListener) m_noteListener->noteStarted(keyId, source == Source::MidiIn);
+}
+
+void NoteEngine::noteEnded() {
+    if (m_soundingNote < 0) return;
+    const int keyId = std::exchange(m_soundingNote, -1);
+    if (m_noteListener) m_noteListener->noteStopped(keyId, m_soundingSource == Source::MidiIn);
+}
+
 // The key index is kept, so a second call restores the same colour again.
 void NoteEngine::stop() {
     m_player.stop();
+    noteEnded();
     m_toneTimer->setEnabled(false);
     if (KeyDesign::IsKeyId(m_soundingKey)) setKeyColor(m_soundingKey, m_colorToRestore);
 }

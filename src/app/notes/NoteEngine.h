@@ -10,6 +10,7 @@
 #include "core/keyboard/KeyDesign.h"
 
 class Clock;
+class NoteListener;
 class ProgramView;
 class Timer;
 
@@ -38,15 +39,22 @@ public:
     // Silences the piano, gives the key its colour back and unloads the recording.
     void shutDown();
 
-    // Strikes keyId for durationMs (cut at the longest note the recording holds). Who
-    // listens to strikes (the recorder) hears of it at once, before the note sounds.
-    void strike(int keyId, int durationMs);
+    // Where a strike came from: the piano itself (mouse, letters, playback) or the MIDI
+    // input, whose notes are not sent back out.
+    enum class Source { Piano, MidiIn };
+
+    // Strikes keyId for durationMs (cut at the longest note the recording holds) at gain
+    // times the recording's own loudness (0..1). Who listens to strikes (the recorder)
+    // hears of it at once, before the note sounds.
+    void strike(int keyId, int durationMs, float gain = 1.0f, Source source = Source::Piano);
     void setStrikeListener(std::function<void(int keyId, int durationMs)> listener);
     // A note the player sounds on its own clock (playback schedules its notes ahead): the
     // key shows red for durationMs (cut as a strike is), as for a strike, but nothing is
     // asked of the player, now or when the time is up; the next note start gives the key
-    // its colour back sooner. Strike listeners do not hear of it.
+    // its colour back sooner. Strike listeners do not hear of it; note listeners do.
     void light(int keyId, int durationMs);
+    // Who follows each note as it starts and stops sounding (the MIDI output); not owned.
+    void setNoteListener(NoteListener* listener) { m_noteListener = listener; }
     // Silences the piano and gives the last sounding key its colour back.
     void stop();
 
@@ -61,8 +69,10 @@ public:
     void setKeyColor(int keyId, Argb color);
 
 private:
-    void startNote(int keyId, int durationMs);
+    void startNote(int keyId, int durationMs, float gain, Source source);
     void showNote(int keyId, int durationMs);
+    void noteBegan(int keyId, Source source);
+    void noteEnded();
     void toneTimeUp();
 
     ProgramView& m_view;
@@ -70,6 +80,9 @@ private:
     MediaPlayer& m_player;
     std::unique_ptr<Timer> m_toneTimer;
     std::function<void(int, int)> m_strikeListener;
+    NoteListener* m_noteListener = nullptr;
+    int m_soundingNote = -1;  // the key whose note the player sounds now; -1 for none
+    Source m_soundingSource = Source::Piano;
     std::array<Argb, KeyDesign::KeyCount> m_keyColors{};
     int m_activeKey = -1;     // the key the latest strike asked for; -1 once the mouse left
     int m_soundingKey = -1;   // the key coloured by the latest note start

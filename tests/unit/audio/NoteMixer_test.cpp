@@ -2,6 +2,7 @@
 // pulls it, on a small made-up recording whose every frame is recognisable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -352,3 +353,28 @@ TEST_F(NoteMixerTest, FullRingRefusesAndFullTableDropsScheduledNotes) {
 }
 
 }  // namespace
+
+// A note's gain scales every frame of it, its fade included; out-of-range gains are held
+// to silence and full level.
+TEST_F(NoteMixerTest, EachNoteKeepsTheGainItStartedWith) {
+    const struct {
+        float gain;
+        int level;  // of the steady loud note, 20000 at full level
+    } cases[] = {{1.0f, 20000}, {0.5f, 10000}, {0.25f, 5000}, {0.0f, 0}, {2.0f, 20000}, {-1.0f, 0}, {NAN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        NoteMixer m;
+        m.setMedia(media.samples.data(), kEnd);
+        std::vector<std::int16_t> buf(2 * 512);
+        m.requestPlay(kLoud, c.gain);
+        m.render(buf.data(), 100);
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(buf[std::size_t(2 * i)], c.level) << i;
+        // Cut by a note at full level: the soft one fades from its own level under it.
+        m.requestPlay(kSilent);
+        m.render(buf.data(), 512);
+        for (int i = 0; i < 512; ++i) {
+            const int expected = i < kFade ? c.level * (kFade - 1 - i) / kFade : 0;
+            ASSERT_LE(std::abs(buf[std::size_t(2 * i)] - expected), 1) << "frame " << i;
+        }
+    }
+}

@@ -84,6 +84,23 @@ TEST_F(NotePlayerTest, KeyPlaysItsNoteFromTheHammerThenFadesToSilence) {
     }
 }
 
+TEST_F(NotePlayerTest, NoteGainSetsTheLoudnessOfTheNotesThatFollow) {
+    const PcmAudio& audio = decoded();
+    player.setNoteGain(0.5f);
+    strike(21);
+    const auto soft = pull(player, 18 * kBuffer);
+    const auto* from = &audio.samples[std::size_t(noteStart(21) * 2)];
+    for (std::size_t i = 0; i < soft.size(); ++i) ASSERT_EQ(soft[i], from[i] >> 1) << i;
+    // Changing the gain leaves the sounding note as it is; the next strike takes it up.
+    player.setNoteGain(1.0f);
+    const auto still = pull(player, 256);
+    for (std::size_t i = 0; i < still.size(); ++i) ASSERT_EQ(still[i], from[soft.size() + i] >> 1) << i;
+    strike(21);
+    const auto full = pull(player, 512);
+    EXPECT_TRUE(std::equal(full.begin() + 2 * NoteMixer::kDefaultFadeFrames, full.end(),
+                           from + 2 * NoteMixer::kDefaultFadeFrames));
+}
+
 TEST_F(NotePlayerTest, NextNoteCutsTheSoundingOneAtOnce) {
     const PcmAudio& audio = decoded();
     strike(12);

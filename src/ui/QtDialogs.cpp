@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "app/dialogs/Toast.h"
+#include "ui/Compositing.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/FileBrowserDialog.h"
 #include "ui/dialogs/ToastWindow.h"
@@ -21,24 +22,29 @@ constexpr std::uint32_t ClosedDialogPauseMSec = 50;
 }  // namespace
 
 struct QtDialogs::ToastHost {
-    explicit ToastHost(Clock& clock) : toast(clock, window) {}
+    explicit ToastHost(Clock& clock) : window(translucentWindowsShow()), toast(clock, window) {}
     ToastWindow window;
     Toast toast;
 };
 
-QtDialogs::QtDialogs(Clock& clock)
-    : m_clock(clock), m_toast(std::make_shared<std::unique_ptr<ToastHost>>()) {}
+QtDialogs::QtDialogs(Clock& clock, QWidget* mainWindow)
+    : m_clock(clock), m_mainWindow(mainWindow), m_toast(std::make_shared<std::unique_ptr<ToastHost>>()) {}
 
 QtDialogs::~QtDialogs() = default;
 
+QWidget* QtDialogs::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return m_mainWindow;
+}
+
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok, owner());
     box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
 void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCancel) {
-    auto dialog = std::make_unique<ConfirmDialog>();
+    auto dialog = std::make_unique<ConfirmDialog>(owner(), translucentWindowsShow());
     dialog->setQuestion(text);
     dialog->setOnOk(std::move(onOk));
     dialog->setOnCancel(std::move(onCancel));
@@ -70,7 +76,7 @@ bool QtDialogs::showFileBrowser(const QString& path, const QString& title, Brows
     // folder path.
     QString validExtensions;
     for (const QString& e : extensions) validExtensions += e + u';';
-    auto dialog = std::make_unique<FileBrowserDialog>(nullptr, validExtensions);
+    auto dialog = std::make_unique<FileBrowserDialog>(owner(), validExtensions);
     dialog->setSaveMode(saveMode);
     dialog->setTitle(title);
     dialog->setValidExtensions(validExtensions);
@@ -87,7 +93,7 @@ bool QtDialogs::showFileBrowser(const QString& path, const QString& title, Brows
 
 void QtDialogs::inputQuery(const QString& caption, const QStringList& prompts,
                            const QStringList& defaults, QueryClosed onClose) {
-    QDialog dialog;
+    QDialog dialog(owner());
     dialog.setObjectName(QStringLiteral("inputQuery"));
     dialog.setWindowTitle(caption);
     auto* form = new QFormLayout(&dialog);

@@ -279,6 +279,11 @@ void FileBrowserDialog::showEvent(QShowEvent* event) {
     fitToScreen(frameMargins());
     QDialog::showEvent(event);
     arrange();
+    // Saving starts with the name: typing replaces it and Enter saves.
+    if (m_model.nameEditVisible()) {
+        m_name->setFocus();
+        m_name->selectAll();
+    }
 }
 
 // The design size (portrait screens get a portrait window) where it fits; on a small or

@@ -42,11 +42,13 @@ struct BrowserFit : ::testing::Test {
 
 }  // namespace
 
+// Saving starts in the name field with its text selected: typing replaces it, and Enter
+// saves.
 TEST_F(BrowserFit, EnterInTheNameFieldDoesWhatOkDoes) {
     const bool ok = save([](QWidget* d) {
         auto* name = control<QLineEdit>(d, "edActFolderFile");
-        name->setFocus();
-        name->selectAll();
+        EXPECT_EQ(d->focusWidget(), name);
+        EXPECT_EQ(name->selectedText(), "NewFolderFile");
         QTest::keyClicks(name, "tune");
         QTest::keyClick(name, Qt::Key_Return);
     });

@@ -1,10 +1,10 @@
 #include "ui/Compositing.h"
 
+#include <xcb/xcb.h>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "ui/StartupEnvironment.h"
 
+#include <pwd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <pwd.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace StartupEnvironment {
 
@@ -29,8 +29,10 @@ DisplayRequest displayRequest(const QStringList& arguments) {
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         QString option = arguments[i];
         if (option.startsWith(QStringLiteral("--"))) option.remove(0, 1);
-        if (option == QStringLiteral("-platform")) request.platform = arguments[i + 1];
-        else if (option == QStringLiteral("-display")) request.x11Display = arguments[i + 1];
+        if (option == QStringLiteral("-platform"))
+            request.platform = arguments[i + 1];
+        else if (option == QStringLiteral("-display"))
+            request.x11Display = arguments[i + 1];
     }
     return request;
 }
@@ -49,20 +51,23 @@ QString displayProblem(const DisplayRequest& request,
     }
     const bool triesX11 = qtDefault || platforms.contains(QStringLiteral("xcb"));
     const bool triesWayland =
-        qtDefault || std::any_of(platforms.begin(), platforms.end(),
-                                 [](const QString& p) { return p.startsWith(QStringLiteral("wayland")); });
+        qtDefault || std::any_of(platforms.begin(), platforms.end(), [](const QString& p) {
+            return p.startsWith(QStringLiteral("wayland"));
+        });
     if (triesWayland && !request.waylandDisplay.isEmpty()) return {};
     if (triesX11 && !request.x11Display.isEmpty()) {
         if (canOpenX11(request.x11Display)) return {};
-        return QStringLiteral("piano: cannot open the display \"%1\": no X server answers there, "
-                              "or this user may not use it")
+        return QStringLiteral(
+                   "piano: cannot open the display \"%1\": no X server answers there, "
+                   "or this user may not use it")
             .arg(request.x11Display);
     }
     // Wayland alone may still find its default socket; Qt tells then.
     if (!triesX11) return {};
     if (triesWayland)
-        return QStringLiteral("piano: no display to show the window on: neither DISPLAY nor "
-                              "WAYLAND_DISPLAY is set (start the piano from a desktop session)");
+        return QStringLiteral(
+            "piano: no display to show the window on: neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set (start the piano from a desktop session)");
     return QStringLiteral("piano: no display to show the window on: DISPLAY is not set");
 }
 
@@ -77,10 +82,12 @@ bool canOpenX11Display(const QString& display) {
 QString prepare(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("HOME")) {
         const passwd* user = ::getpwuid(::getuid());
-        const QString home = homeFolder({}, user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QString(),
-                                        QDir::tempPath());
+        const QString home =
+            homeFolder({}, user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QString(),
+                       QDir::tempPath());
         qputenv("HOME", QFile::encodeName(home));
-        std::fprintf(stderr, "piano: HOME is not set; using %s as the home folder\n", qPrintable(home));
+        std::fprintf(stderr, "piano: HOME is not set; using %s as the home folder\n",
+                     qPrintable(home));
     }
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -156,6 +156,8 @@ void FileBrowserDialog::buildControls() {
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setAutoDefault(false);
     bottomLayout->addWidget(m_name, 1);
+    // OK and Cancel keep their size at the right when the name field is hidden (open mode).
+    bottomLayout->addStretch();
     bottomLayout->addWidget(m_ok);
     bottomLayout->addWidget(m_cancel);
     layout->addWidget(m_bottomBar);

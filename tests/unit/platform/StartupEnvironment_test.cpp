@@ -40,7 +40,9 @@ TEST(StartupEnvironment, ADisplayThatCannotBeReachedIsNamedInOneLine) {
     } cases[] = {
         {"X display that answers", {"", ":0", ""}, ""},
         {"Wayland only", {"", "", "wayland-0"}, ""},
-        {"X requested, no X server there", {"xcb", ":5", ""}, "piano: cannot open the display \":5\""},
+        {"X requested, no X server there",
+         {"xcb", ":5", ""},
+         "piano: cannot open the display \":5\""},
         {"default platform, display gone", {"", ":5", ""}, "piano: cannot open the display \":5\""},
         {"nothing set", {"", "", ""}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"X requested, DISPLAY unset", {"xcb", "", "wayland-0"}, "DISPLAY is not set"},
@@ -74,5 +76,8 @@ TEST(StartupEnvironment, QtOptionsOnTheCommandLineWin) {
     EXPECT_EQ(request.x11Display, ":9");
     EXPECT_EQ(StartupEnvironment::displayRequest({"piano"}).x11Display, ":7");
     qputenv("QT_QPA_PLATFORM", platform);
-    if (hadDisplay) qputenv("DISPLAY", display); else qunsetenv("DISPLAY");
+    if (hadDisplay)
+        qputenv("DISPLAY", display);
+    else
+        qunsetenv("DISPLAY");
 }

@@ -53,7 +53,8 @@ TEST_F(Stacking, QuestionsAskedFromTheBrowserBelongToIt) {
         const char* what;
         std::function<void(Dialogs&)> ask;
     } cases[] = {
-        {"song-name prompt", [](Dialogs& d) { d.inputQuery("Enter Song Name", {"Song Name"}, {"x"}, nullptr); }},
+        {"song-name prompt",
+         [](Dialogs& d) { d.inputQuery("Enter Song Name", {"Song Name"}, {"x"}, nullptr); }},
         {"save-error message", [](Dialogs& d) { d.showMessage("Could not save"); }},
         {"confirmation", [](Dialogs& d) { d.showConfirmDialog("Replace it?", nullptr, nullptr); }},
     };
@@ -69,18 +70,19 @@ TEST_F(Stacking, QuestionsAskedFromTheBrowserBelongToIt) {
             browserWindow = d->windowHandle();
             QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
         });
-        dialogs.showFileBrowser(dir.file("fn"), "Save", BrowseMode::File,
-                                [&](const QString&) {
-                                    whenModal(
-                                        [&](QWidget* question) {
-                                            owner = question->parentWidget();
-                                            transientFor = question->windowHandle()->transientParent();
-                                            dismiss(question);
-                                        },
-                                        browser);
-                                    c.ask(dialogs);
-                                },
-                                {".mtf"}, true);
+        dialogs.showFileBrowser(
+            dir.file("fn"), "Save", BrowseMode::File,
+            [&](const QString&) {
+                whenModal(
+                    [&](QWidget* question) {
+                        owner = question->parentWidget();
+                        transientFor = question->windowHandle()->transientParent();
+                        dismiss(question);
+                    },
+                    browser);
+                c.ask(dialogs);
+            },
+            {".mtf"}, true);
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(owner, browser);
         EXPECT_EQ(transientFor, browserWindow);
@@ -112,7 +114,8 @@ TEST_F(Stacking, AToastShownDuringAQuestionStandsAboveIt) {
             return false;
         }));
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"FmxToastForm") toastAbove = w->windowHandle()->transientParent();
+            if (w->objectName() == u"FmxToastForm")
+                toastAbove = w->windowHandle()->transientParent();
         dismiss(d);
     });
     dialogs.showConfirmDialog("Clear?", nullptr, nullptr);

@@ -31,8 +31,9 @@ void expectFinishable(QWidget* dialog) {
 struct BrowserFit : ::testing::Test {
     bool save(std::function<void(QWidget*)> script) {
         whenModal(std::move(script));
-        return dialogs.showFileBrowser(dir.file("fn"), "Save", BrowseMode::File,
-                                       [this](const QString& text) { result = text; }, {".mtf"}, true);
+        return dialogs.showFileBrowser(
+            dir.file("fn"), "Save", BrowseMode::File,
+            [this](const QString& text) { result = text; }, {".mtf"}, true);
     }
     QtClock clock;
     QtDialogs dialogs{clock};

@@ -101,6 +101,25 @@ TEST_F(Stacking, AQuestionOnItsOwnBelongsToTheMainWindow) {
     EXPECT_EQ(owner, &mainWindow);
 }
 
+// An owner that goes away while its question is up takes the question with it; the call
+// that asked returns as if Cancel had been pressed and nothing is deleted twice.
+TEST(OwnerGone, AQuestionWhoseOwnerGoesIsCancelled) {
+    QtClock clock;
+    auto* owner = new QWidget;
+    QtDialogs dialogs{clock, owner};
+    owner->show();
+    whenModal([owner](QWidget*) { delete owner; });
+    int result = 0;
+    QStringList values;
+    dialogs.inputQuery("Enter Song Name", {"Song Name"}, {"Song Name"}, [&](int r, const QStringList& v) {
+        result = r;
+        values = v;
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(values, QStringList{"Song Name"});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // A toast asked for while a question is up stands above that question.
 TEST_F(Stacking, AToastShownDuringAQuestionStandsAboveIt) {
     QWindow* toastAbove = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/Diagnostics.h"
 #include "ui/MainWindow.h"
 #include "ui/PianoSession.h"
+#include "ui/StartupEnvironment.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ bool AcceptCommandLine() {
 
 int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv);
+
+    // Without a display Qt would abort with a message about reinstalling; say what is
+    // wrong instead. A missing HOME is replaced before anything derives folders from it.
+    if (const QString problem = StartupEnvironment::prepare(argc, argv); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("piano"));

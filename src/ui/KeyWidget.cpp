@@ -1,9 +1,11 @@
 #include "ui/KeyWidget.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "core/keyboard/KeyDesign.h"
+#include "core/keyboard/KeyGeometry.h"
 
 KeyWidget::KeyWidget(int keyId, bool black, QWidget* parent)
     : QWidget(parent), m_keyId(keyId), m_black(black), m_color(black ? Colors::Black : Colors::White) {
@@ -25,8 +27,12 @@ void KeyWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(m_color));
     // A thin edge tells neighbouring keys of one colour apart; the face stays one colour.
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The pixel ratio of what is painted on (the screen's, or an image's when rendered).
+    const QColor edge(0x60, 0x60, 0x60);
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    for (const QRectF& line : KeyGeometry::outline(m_keyId, size(), ratio))
+        painter.fillRect(line, edge);
 }
 
 void KeyWidget::mousePressEvent(QMouseEvent* event) {

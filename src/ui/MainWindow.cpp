@@ -25,6 +25,8 @@ MainWindow::MainWindow() {
     setWindowTitle(QStringLiteral("Piano"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/piano.svg")));
     resize(kDesignWidth, kDesignHeight);
+    // Smaller, the tempo buttons would lie over the commands and keys would be cut off.
+    setMinimumSize(WindowLayout::MinimumWindowSize());
 
     m_tabs = new TabControl(int(WindowLayout::TabHeight), this);
     m_tabs->setObjectName(QStringLiteral("tcMain"));

@@ -18,7 +18,7 @@ PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr
       m_resources(resources ? std::move(resources) : std::make_unique<QtResources>()),
       m_ports(std::make_unique<SerialPortManager>()),
       m_window(std::make_unique<MainWindow>()),
-      m_dialogs(std::make_unique<QtDialogs>(*m_clock)) {
+      m_dialogs(std::make_unique<QtDialogs>(*m_clock, m_window.get())) {
     wireSerialHandOver(*m_ports);
     m_piano = std::make_unique<Piano>(*m_window, m_window->programPage(), m_window->connectionPage(),
                                       *m_clock, *m_dialogs, *m_resources,

@@ -7,9 +7,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/dialogs/Toast.h"
+#include "ui/Compositing.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/FileBrowserDialog.h"
 #include "ui/dialogs/ToastWindow.h"
@@ -18,27 +20,55 @@ namespace {
 // After a modal dialog has closed, the window system gets this long to take it away
 // before the caller goes on.
 constexpr std::uint32_t ClosedDialogPauseMSec = 50;
+
+// A dialog made for one question. It is its owner window's child too, and an owner that
+// goes away while the question is up takes the dialog with it: it is deleted here only
+// when it is still there.
+template <typename D>
+class OneQuestion {
+public:
+    template <typename... Args>
+    explicit OneQuestion(Args&&... args) : m_dialog(new D(std::forward<Args>(args)...)) {}
+    ~OneQuestion() { delete m_dialog.data(); }
+    OneQuestion(const OneQuestion&) = delete;
+    OneQuestion& operator=(const OneQuestion&) = delete;
+
+    D* operator->() const { return m_dialog.data(); }
+    D* get() const { return m_dialog.data(); }
+    bool alive() const { return !m_dialog.isNull(); }
+    // Runs the dialog; an owner closing it by going away counts as Cancel.
+    int exec() { return m_dialog->exec(); }
+
+private:
+    QPointer<D> m_dialog;
+};
 }  // namespace
 
 struct QtDialogs::ToastHost {
-    explicit ToastHost(Clock& clock) : toast(clock, window) {}
+    explicit ToastHost(Clock& clock) : window(translucentWindowsShow()), toast(clock, window) {}
     ToastWindow window;
     Toast toast;
 };
 
-QtDialogs::QtDialogs(Clock& clock)
-    : m_clock(clock), m_toast(std::make_shared<std::unique_ptr<ToastHost>>()) {}
+QtDialogs::QtDialogs(Clock& clock, QWidget* mainWindow)
+    : m_clock(clock), m_mainWindow(mainWindow), m_toast(std::make_shared<std::unique_ptr<ToastHost>>()) {}
 
 QtDialogs::~QtDialogs() = default;
 
+QWidget* QtDialogs::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return m_mainWindow;
+}
+
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("messageBox"));
+    OneQuestion<QMessageBox> box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok,
+                                 owner());
+    box->setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
 void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCancel) {
-    auto dialog = std::make_unique<ConfirmDialog>();
+    OneQuestion<ConfirmDialog> dialog(owner(), translucentWindowsShow());
     dialog->setQuestion(text);
     dialog->setOnOk(std::move(onOk));
     dialog->setOnCancel(std::move(onCancel));
@@ -47,7 +77,7 @@ void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCan
         const QRect area = screen->availableGeometry();
         dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
-    dialog->exec();
+    dialog.exec();
     m_clock.sleep(ClosedDialogPauseMSec);
 }
 
@@ -70,7 +100,7 @@ bool QtDialogs::showFileBrowser(const QString& path, const QString& title, Brows
     // folder path.
     QString validExtensions;
     for (const QString& e : extensions) validExtensions += e + u';';
-    auto dialog = std::make_unique<FileBrowserDialog>(nullptr, validExtensions);
+    OneQuestion<FileBrowserDialog> dialog(owner(), validExtensions);
     dialog->setSaveMode(saveMode);
     dialog->setTitle(title);
     dialog->setValidExtensions(validExtensions);
@@ -80,30 +110,35 @@ bool QtDialogs::showFileBrowser(const QString& path, const QString& title, Brows
     else
         dialog->setCurrentFolder(path);
     dialog->setOnChosen(std::move(onChosen));
-    const bool ok = dialog->exec() == QDialog::Accepted;
+    const bool ok = dialog.exec() == QDialog::Accepted;
     m_clock.sleep(ClosedDialogPauseMSec);
     return ok;
 }
 
 void QtDialogs::inputQuery(const QString& caption, const QStringList& prompts,
                            const QStringList& defaults, QueryClosed onClose) {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("inputQuery"));
-    dialog.setWindowTitle(caption);
-    auto* form = new QFormLayout(&dialog);
+    OneQuestion<QDialog> dialog(owner());
+    dialog->setObjectName(QStringLiteral("inputQuery"));
+    dialog->setWindowTitle(caption);
+    auto* form = new QFormLayout(dialog.get());
     QList<QLineEdit*> edits;
     for (qsizetype i = 0; i < prompts.size(); ++i) {
-        auto* edit = new QLineEdit(i < defaults.size() ? defaults[i] : QString(), &dialog);
+        auto* edit = new QLineEdit(i < defaults.size() ? defaults[i] : QString(), dialog.get());
         edit->setObjectName(QStringLiteral("edValue%1").arg(i));
         form->addRow(prompts[i], edit);
         edits.append(edit);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
     form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    const int result = dialog.exec() == QDialog::Accepted ? 1 : 2;
-    QStringList values;
-    for (QLineEdit* edit : edits) values.append(edit->text());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // A prompt taken away with its owner was not answered: Cancel, with what it offered.
+    const int result = accepted && dialog.alive() ? 1 : 2;
+    QStringList values = defaults;
+    if (dialog.alive()) {
+        values.clear();
+        for (QLineEdit* edit : edits) values.append(edit->text());
+    }
     if (onClose) onClose(result, values);
 }

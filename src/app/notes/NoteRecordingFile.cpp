@@ -1,4 +1,5 @@
 #include "app/notes/NoteRecordingFile.h"
+#include "app/notes/DocumentsFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,7 @@ const QString kResourceName = QStringLiteral("48_Notes");
 // failed or interrupted write never leaves half a recording behind.
 QString writeNoteRecording(Resources& resources) {
     const QString folder = PathText::withTrailingDelimiter(resources.documentsFolder());
-    auto folderExists = [&folder] { return QFileInfo(folder).isDir(); };
-    if (!folderExists()) QDir().mkdir(folder);  // one level; the test below tells
-    if (!folderExists()) return {};
+    if (!makeDocumentsFolder(folder)) return {};
 
     const QByteArray bytes = resources.readResource(kResourceName);
     if (bytes.isEmpty()) return {};

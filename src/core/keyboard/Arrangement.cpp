@@ -1,6 +1,8 @@
 #include "core/keyboard/Arrangement.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 QRectF Arrangement::bounds(const QString& name) const {
     for (const Placement& p : m_placements)
@@ -13,7 +15,20 @@ namespace WindowLayout {
 namespace {
 // The tempo group: 36 per button plus 10.
 constexpr float kTempoGroup = float(TempoButtons.size()) * ToolButton + 10;
+// The commands, one after the other from the toolbar's start.
+constexpr float kCommands = float(CommandButtons.size()) * ToolButton;
+// The least white key of a portrait row, and what a row adds around its seven keys.
+constexpr float kLeastPortraitKey = 50;
+constexpr float kPortraitRowExtra = 20;
 }  // namespace
+
+QSize MinimumWindowSize() {
+    const float toolbar = kCommands + kTempoGroup;
+    const float keys = 7 * kLeastPortraitKey + kPortraitRowExtra;
+    const float width = std::max(toolbar, keys) + 2 * Margin;
+    const float height = toolbar + 2 * Margin + TabHeight;
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
 
 QSizeF PageSize(int width, int height) {
     return {float(width) - 2 * Margin, float(height) - 2 * Margin - TabHeight};
@@ -51,7 +66,8 @@ Arrangement Arrange(int width, int height, bool landscape, float a, float b) {
         place("tlbarPiano", 0, 0, pw, ToolButton);
         for (std::size_t i = 0; i < CommandButtons.size(); ++i)
             place(CommandButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
-        place("loTlbarRight", pw - kTempoGroup, 0, kTempoGroup, ToolButton);
+        // At the toolbar's end, but never over the commands when the page is too narrow.
+        place("loTlbarRight", std::max(double(kCommands), pw - kTempoGroup), 0, kTempoGroup, ToolButton);
         for (std::size_t i = 0; i < TempoButtons.size(); ++i)
             place(TempoButtons[i], double(i) * ToolButton, 0, ToolButton, ToolButton);
         place("prsbarPlay", 0, ToolButton, pw, Progress);
@@ -76,7 +92,8 @@ Arrangement Arrange(int width, int height, bool landscape, float a, float b) {
         place("tlbarPiano", pw - ToolButton, 0, ToolButton, ph);
         for (std::size_t i = 0; i < CommandButtons.size(); ++i)
             place(CommandButtons[i], 0, double(i) * ToolButton, ToolButton, ToolButton);
-        place("loTlbarRight", 0, ph - kTempoGroup, ToolButton, kTempoGroup);
+        // At the strip's bottom, but never over the commands when the page is too short.
+        place("loTlbarRight", 0, std::max(double(kCommands), ph - kTempoGroup), ToolButton, kTempoGroup);
         for (std::size_t i = 0; i < TempoButtons.size(); ++i)
             place(TempoButtons[i], 0, kTempoGroup - double(i + 1) * ToolButton, ToolButton,
                   ToolButton);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -59,6 +60,11 @@ inline constexpr float RowPadding = 10;   // a row is its keys plus 10 (5 above 
 inline constexpr std::array<const char*, 6> CommandButtons = {"sbRecord",  "sbPlayMusic", "sbClear",
                                                               "sbLoadMtf", "sbSaveMtf",   "sbSend"};
 inline constexpr std::array<const char*, 3> TempoButtons = {"rbSlow", "rbNormal", "rbFast"};
+
+// The smallest window in which every control has its room in either arrangement: the six
+// commands and the tempo group side by side along the toolbar, and the seven white keys
+// of a portrait row at their least width (50) inside the key area.
+QSize MinimumWindowSize();
 
 // A window exactly as wide as high counts as landscape.
 inline bool IsLandscape(int width, int height) { return !(width < height); }

@@ -60,3 +60,13 @@ QRectF KeyGeometry::keyBounds(int keyId) const {
 QPointF KeyGeometry::labelPosition() const { return QPointF(kLabelInset, KeyDesign::LabelY); }
 
 float KeyGeometry::labelScale() const { return m_a / kLabelUnitKey; }
+
+std::vector<QRectF> KeyGeometry::outline(int keyId, QSizeF size, double devicePixelRatio) {
+    const double line = 1.0 / (devicePixelRatio > 0 ? devicePixelRatio : 1.0);
+    const double w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0) return {};
+    std::vector<QRectF> lines{QRectF(0, 0, w, line), QRectF(0, h - line, w, line), QRectF(0, 0, line, h)};
+    const bool lastOfRow = keyId % KeyDesign::KeysPerRow == KeyDesign::WhiteSemitones.back();
+    if (KeyDesign::IsBlack(keyId) || lastOfRow) lines.emplace_back(w - line, 0, line, h);
+    return lines;
+}

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <vector>
 
 // Where the 48 keys and the four octave labels lie inside their rows, for a key area of a
 // given size. The sizes follow the design's figures step by step in single precision, so
@@ -18,6 +19,12 @@ public:
 
     // The key's bounds inside its row (row = keyId / 12).
     QRectF keyBounds(int keyId) const;
+    // The lines that outline a key of the given size, in the key's own coordinates, each
+    // one device pixel thick at the given pixel ratio. White neighbours share one line:
+    // each white key draws its left edge and only the last of its row (Si) its right edge
+    // too, so no two lines ever stand side by side, at any scale.
+    static std::vector<QRectF> outline(int keyId, QSizeF size, double devicePixelRatio);
+
     // The octave label's place inside its row, and its scale (both axes).
     QPointF labelPosition() const;
     float labelScale() const;

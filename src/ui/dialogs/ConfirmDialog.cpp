@@ -1,5 +1,6 @@
 #include "ui/dialogs/ConfirmDialog.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,13 +10,15 @@
 
 #include "app/dialogs/ConfirmLayout.h"
 
-ConfirmDialog::ConfirmDialog()
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+ConfirmDialog::ConfirmDialog(QWidget* parent, bool translucent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_translucent(translucent) {
     setObjectName(QStringLiteral("MessageDlg"));
     setWindowTitle(QStringLiteral("MessageDlg"));
     setModal(true);
-    // The window itself is see-through; only the panel is drawn.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The window itself is see-through; only the panel is drawn. Without compositing the
+    // window is masked to the panel (see eventFilter) and nothing else of it exists.
+    if (m_translucent) setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(DesignWidth, DesignHeight);
 
@@ -72,6 +75,8 @@ ConfirmDialog::ConfirmDialog()
     window->setContentsMargins(0, 0, 0, 0);
     window->addWidget(m_panel, 0, Qt::AlignVCenter);
 
+    if (!m_translucent) m_panel->installEventFilter(this);
+
     connect(m_ok, &QPushButton::clicked, this, &ConfirmDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &ConfirmDialog::cancelClicked);
 }
@@ -88,6 +93,14 @@ void ConfirmDialog::setQuestion(const QString& text) {
     if (!layout.resize) return;
     m_panel->setFixedHeight(qRound(layout.panelHeight));
     setFixedWidth(layout.windowWidth);
+}
+
+// The mask follows the panel wherever the layout puts it, as the question's lines change
+// its height and the window's width.
+bool ConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        setMask(QRegion(m_panel->geometry()));
+    return QDialog::eventFilter(watched, event);
 }
 
 void ConfirmDialog::okClicked() {

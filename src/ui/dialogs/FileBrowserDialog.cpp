@@ -18,6 +18,9 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/dialogs/WindowFit.h"
 
 namespace {
 
@@ -153,6 +156,8 @@ void FileBrowserDialog::buildControls() {
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setAutoDefault(false);
     bottomLayout->addWidget(m_name, 1);
+    // OK and Cancel keep their size at the right when the name field is hidden (open mode).
+    bottomLayout->addStretch();
     bottomLayout->addWidget(m_ok);
     bottomLayout->addWidget(m_cancel);
     layout->addWidget(m_bottomBar);
@@ -187,6 +192,8 @@ void FileBrowserDialog::buildControls() {
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.setNameText(text); });
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    // Enter in the name field finishes the choice as OK does.
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { confirm(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -271,19 +278,58 @@ void FileBrowserDialog::sync() {
 }
 
 void FileBrowserDialog::showEvent(QShowEvent* event) {
-    // Portrait screens get a portrait window.
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize size = area.width() < area.height() ? QSize(480, 640) : QSize(800, 600);
-    resize(size);
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    fitToScreen(frameMargins());
     QDialog::showEvent(event);
     arrange();
+    // Saving starts with the name: typing replaces it and Enter saves.
+    if (m_model.nameEditVisible()) {
+        m_name->setFocus();
+        m_name->selectAll();
+    }
+}
+
+// The design size (portrait screens get a portrait window) where it fits; on a small or
+// scaled screen the window shrinks to the available area, frame included, so OK, Cancel
+// and the name field stay on screen.
+void FileBrowserDialog::fitToScreen(QMargins frame) {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QSize design = area.width() < area.height() ? QSize(480, 640) : QSize(800, 600);
+    const WindowFit fit = fitWindow(design, minimumSizeHint().expandedTo(minimumSize()), area, frame);
+    m_fittedFrame = frame;
+    resize(fit.clientSize);
+    move(fit.framePosition);
+}
+
+// The window manager's frame, as far as it is known: the window's own once it is
+// framed, until then the frame its owner got (the same manager decorates both).
+QMargins FileBrowserDialog::frameMargins() const {
+    if (const QWindow* own = windowHandle(); own && !own->frameMargins().isNull()) return own->frameMargins();
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        if (const QWindow* w = owner->windowHandle(); w && !(owner->windowFlags() & Qt::FramelessWindowHint))
+            return w->frameMargins();
+    return {};
+}
+
+// The frame becomes known once the window manager has taken the window in, which shows
+// as a move; a frame other than the one the size was fitted to is fitted again, once.
+void FileBrowserDialog::refitToFrame() {
+    if (!m_refitPending || !isVisible()) return;
+    const QWindow* own = windowHandle();
+    if (!own || own->frameMargins().isNull() || own->frameMargins() == m_fittedFrame) return;
+    m_refitPending = false;
+    fitToScreen(own->frameMargins());
+}
+
+void FileBrowserDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    refitToFrame();
 }
 
 void FileBrowserDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     arrange();
+    refitToFrame();
 }
 
 void FileBrowserDialog::arrange() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QStringList>
 #include <functional>
 
@@ -43,11 +44,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void arrange();
+    void fitToScreen(QMargins frame);
+    QMargins frameMargins() const;
+    void refitToFrame();
     void sync();
     void fillLists();
     void confirm();
@@ -56,6 +61,8 @@ private:
     std::function<void(const QString& pathText)> m_onChosen;
     quint64 m_shownRevision = ~quint64(0);
     bool m_shownChecks = false;
+    QMargins m_fittedFrame;
+    bool m_refitPending = true;
 
     QLabel* m_title = nullptr;
     QSplitter* m_pathSplitter = nullptr;

@@ -1,17 +1,20 @@
 #include "ui/dialogs/ToastWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
-ToastWindow::ToastWindow()
+ToastWindow::ToastWindow(bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+                           Qt::WindowDoesNotAcceptFocus),
+      m_translucent(translucent) {
     setObjectName(QStringLiteral("FmxToastForm"));
     setWindowTitle(QStringLiteral("Toast Message"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_translucent) setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // A toast still up must not keep the program running once the main window closes.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -40,11 +43,25 @@ bool ToastWindow::isShown() const { return isVisible(); }
 
 void ToastWindow::showWindow() {
     centreOnScreen();
+    stackAboveModal();
     show();
     raise();
 }
 
-void ToastWindow::bringToFront() { raise(); }
+void ToastWindow::bringToFront() {
+    stackAboveModal();
+    raise();
+}
+
+// The toast is no dialog's child (it lives for the whole run, the dialogs for one
+// question), so it only names the dialog that is up as the window it stands above; the
+// window manager then keeps it over that dialog.
+void ToastWindow::stackAboveModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* over = modal && modal != this ? modal->windowHandle() : nullptr;
+    winId();  // makes the native window, so the relation can be set before it shows
+    if (QWindow* own = windowHandle(); own && own->transientParent() != over) own->setTransientParent(over);
+}
 
 void ToastWindow::hideWindow() { hide(); }
 
@@ -55,10 +72,14 @@ void ToastWindow::setFillColor(std::uint32_t argb) {
 
 void ToastWindow::setMessage(const QString& text) { m_label->setText(text); }
 
+std::uint32_t ToastWindow::paintedColor() const {
+    return m_translucent ? m_fill : (m_fill | 0xFF000000u);
+}
+
 void ToastWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), QColor::fromRgba(m_fill));
+    painter.fillRect(rect(), QColor::fromRgba(paintedColor()));
 }
 
 void ToastWindow::centreOnScreen() {

@@ -218,3 +218,64 @@ TEST(WindowArrangement, KeysFitTheAreaOfEitherShape) {
         }
     }
 }
+
+// From the least window size up, in every shape, no control lies over another: the
+// commands and the tempo group share the toolbar, the toolbar, progress bar and keys
+// share the page, and the keys stay inside the key area. Below it (a window manager may
+// still try), the tempo group gives way to the commands rather than covering them.
+TEST(WindowArrangement, NothingOverlapsFromTheLeastWindowSizeUp) {
+    const QSize least = WindowLayout::MinimumWindowSize();
+    const QSize sizes[] = {least,        {least.width() + 1, least.height() + 1}, {least.width(), 2000},
+                           {2000, least.height()}, {1200, 376}, {500, 450}, {600, 900}, {800, 600},
+                           {960, 540},   {1280, 800}, {1920, 1080}, {422, 652}};
+    auto disjoint = [](const QRectF& p, const QRectF& q) { return !p.intersects(q); };
+    auto inside = [](const QRectF& inner, QSizeF outer) {
+        return inner.left() >= -0.001 && inner.top() >= -0.001 && inner.right() <= outer.width() + 0.001 &&
+               inner.bottom() <= outer.height() + 0.001;
+    };
+    for (const QSize s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width()) + "x" + std::to_string(s.height()));
+        ASSERT_GE(s.width(), least.width());
+        ASSERT_GE(s.height(), least.height());
+        const Arranged layout = arrange(s.width(), s.height());
+        const Arrangement& at = layout.arrangement;
+        const QSizeF page = WindowLayout::PageSize(s.width(), s.height());
+
+        std::vector<QRectF> toolbar;
+        for (const char* name : WindowLayout::CommandButtons) toolbar.push_back(at.bounds(name));
+        toolbar.push_back(at.bounds("loTlbarRight"));
+        for (std::size_t i = 0; i < toolbar.size(); ++i) {
+            EXPECT_TRUE(inside(toolbar[i], at.bounds("tlbarPiano").size())) << i;
+            for (std::size_t j = i + 1; j < toolbar.size(); ++j) EXPECT_TRUE(disjoint(toolbar[i], toolbar[j])) << i << " " << j;
+        }
+        for (const char* name : WindowLayout::TempoButtons)
+            EXPECT_TRUE(inside(at.bounds(name), at.bounds("loTlbarRight").size())) << name;
+
+        const QRectF parts[] = {at.bounds("tlbarPiano"), at.bounds("prsbarPlay"), at.bounds("loPianos")};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(inside(parts[i], page)) << i;
+            for (std::size_t j = i + 1; j < 3; ++j) EXPECT_TRUE(disjoint(parts[i], parts[j])) << i << " " << j;
+        }
+        const QRectF connection[] = {at.bounds("loConnect"), at.bounds("spltDevices"), at.bounds("loLog")};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(inside(connection[i], page)) << i;
+            for (std::size_t j = i + 1; j < 3; ++j) EXPECT_TRUE(disjoint(connection[i], connection[j])) << i << " " << j;
+        }
+
+        // Every key inside its row, every row inside the key area.
+        const QSizeF keyArea = at.bounds("loPianos").size();
+        for (const char* row : KeyDesign::RowNames) {
+            const QRectF r = at.bounds(row);
+            EXPECT_LE(r.width(), keyArea.width() + 0.001) << row;
+            for (int k = 0; k < KeyDesign::KeysPerRow; ++k)
+                EXPECT_TRUE(inside(layout.keys.keyBounds(k), r.size())) << row << " key " << k;
+        }
+        for (const char* pair : {"loPiano34", "loPiano12"}) EXPECT_TRUE(inside(at.bounds(pair), keyArea)) << pair;
+    }
+
+    // 1200 x 330: the strip is too short for commands and tempo group; the group moves down
+    // past the commands instead of lying over Save and Send.
+    const Arranged tooShort = arrange(1200, 330);
+    const QRectF group = tooShort.arrangement.bounds("loTlbarRight");
+    EXPECT_GE(group.top(), tooShort.arrangement.bounds("sbSend").bottom());
+}

@@ -55,20 +55,32 @@ TEST_F(StartUpTest, RecordingIsWrittenToDocumentsAndRewrittenAtEveryStart) {
 }
 
 // Without the recording written, every note is silent but keys still light and the
-// timer still gives their colour back.
+// timer still gives their colour back; a Documents folder that cannot be used is named
+// in one line with the reason.
 TEST_F(StartUpTest, UnwritableRecordingLeavesThePlayerWithoutMedia) {
     home.write("blocked", "a file where a folder would go");
-    const struct { const char* what; QString documents; bool resource; } cases[] = {
-        {"documents cannot be created", home.file("blocked/Documents"), true},
-        {"two levels missing", home.file("missing/Documents"), true},
-        {"no embedded recording", home.file("Documents"), false},
+    home.write("DocumentsFile", "a file where Documents would go");
+    const struct { const char* what; QString documents; bool resource; const char* said; } cases[] = {
+        {"documents cannot be created", home.file("blocked/Documents"), true, "Not a directory"},
+        {"two levels missing", home.file("missing/Documents"), true, "No such file or directory"},
+        {"documents is a regular file", home.file("DocumentsFile"), true, "it is not a folder"},
+        {"no embedded recording", home.file("Documents"), false, nullptr},
     };
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        warnings.clear();
         PianoHarness h;
         h.resources.documents = c.documents;
         if (!c.resource) h.resources.resources.clear();
         h.start();
+        if (c.said) {
+            ASSERT_EQ(warnings.size(), 1) << warnings.join('|').toStdString();
+            EXPECT_TRUE(warnings[0].contains(c.documents)) << warnings[0].toStdString();
+            EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(c.said))) << warnings[0].toStdString();
+        }
         EXPECT_FALSE(h.player->hasMedia());
         EXPECT_EQ(h.player->calls, (std::vector<std::string>{"setFileName "}));
         EXPECT_FALSE(QFileInfo::exists(c.documents + "/48_Notes.mp3"));
@@ -79,6 +91,7 @@ TEST_F(StartUpTest, UnwritableRecordingLeavesThePlayerWithoutMedia) {
         EXPECT_EQ(h.program.keyColors[0], Colors::White);
         h.shutDown();
     }
+    qInstallMessageHandler(previous);
 }
 
 // Recording ends straight away, without the record button being told; a melody stops at

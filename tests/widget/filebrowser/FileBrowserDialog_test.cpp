@@ -68,7 +68,10 @@ TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
         EXPECT_EQ(control<QLabel>(d, "lblTitle")->text(), "Import Music Tone File.");
         EXPECT_EQ(control<QLabel>(d, "lblValidExts")->text(), ".mtf;");
         EXPECT_FALSE(control<QLineEdit>(d, "edActFolderFile")->isVisible());
-        EXPECT_EQ(d->size(), QSize(800, 600));  // the offscreen screen is wider than high
+        // The offscreen screen (800 x 800) is not narrower than high: the 800 x 600 design,
+        // less the width of the frame, which must fit on the screen too.
+        EXPECT_EQ(d->height(), 600);
+        EXPECT_EQ(d->frameGeometry().width(), 800);
         auto* splitter = control<QSplitter>(d, "splt1");
         EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
         EXPECT_NEAR(splitter->widget(1)->width(), splitter->width() * 2 / 3, 12);

@@ -117,6 +117,44 @@ TEST_F(PianoWindow, WidgetsFollowTheArrangementOnResize) {
     }
 }
 
+// The window cannot be made smaller than the size at which every control has its room.
+TEST_F(PianoWindow, RefusesSizesBelowTheLeastUsableOne) {
+    const QSize least = WindowLayout::MinimumWindowSize();
+    EXPECT_EQ(window.minimumSize(), least);
+    window.resize(1200, 330);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(1200, least.height()));
+    const QRect send = window.control("sbSend")->geometry();
+    const QRect tempo = window.control("loTlbarRight")->geometry();
+    EXPECT_FALSE(send.intersects(tempo));
+}
+
+// Neighbouring white keys are parted by one line, one device pixel thick, at every
+// whole-number scale: a row rendered at 100 and 200 % and read along a line below the
+// black keys shows a single dark pixel at each border and at both ends.
+TEST_F(PianoWindow, WhiteKeysArePartedBySingleLinesAtWholeScales) {
+    QWidget* row = window.control("loPiano2");
+    const int keysRight = window.key(23)->geometry().right() + 1;
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage image((QSizeF(row->size()) * ratio).toSize(), QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        row->render(&image);
+        const int y = int(window.key(12)->geometry().bottom() * ratio) - 4;
+        const int end = int(keysRight * ratio);
+        int lines = 0, widest = 0, run = 0;
+        for (int x = 0; x < end; ++x) {
+            const bool dark = qGray(image.pixel(x, y)) < 160;
+            run = dark ? run + 1 : 0;
+            if (run == 1) ++lines;
+            widest = std::max(widest, run);
+        }
+        EXPECT_EQ(lines, 8);   // before each of the seven keys and after the last
+        EXPECT_EQ(widest, 1);  // never two lines side by side
+    }
+}
+
 TEST_F(PianoWindow, ClosingEndsRecordingAndPlaybackAndCloses) {
     piano.recorder().setRecording(true);
     piano.recorder().tones().push_back(Tone(20, 8));

@@ -77,9 +77,11 @@ TEST_F(StartUpTest, UnwritableRecordingLeavesThePlayerWithoutMedia) {
         if (!c.resource) h.resources.resources.clear();
         h.start();
         if (c.said) {
-            ASSERT_EQ(warnings.size(), 1) << warnings.join('|').toStdString();
-            EXPECT_TRUE(warnings[0].contains(c.documents)) << warnings[0].toStdString();
-            EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(c.said))) << warnings[0].toStdString();
+            // The MIDI ports say their own line at start-up.
+            const QStringList said = warnings.filter(QStringLiteral("Documents"));
+            ASSERT_EQ(said.size(), 1) << warnings.join('|').toStdString();
+            EXPECT_TRUE(said[0].contains(c.documents)) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.said))) << said[0].toStdString();
         }
         EXPECT_FALSE(h.player->hasMedia());
         EXPECT_EQ(h.player->calls, (std::vector<std::string>{"setFileName "}));

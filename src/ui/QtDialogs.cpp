@@ -51,6 +51,19 @@ void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCan
     m_clock.sleep(ClosedDialogPauseMSec);
 }
 
+SaveChoice QtDialogs::askToSave(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Piano"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("saveQuestion"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    m_clock.sleep(ClosedDialogPauseMSec);
+    return answer == QMessageBox::Save ? SaveChoice::Save
+           : answer == QMessageBox::Discard ? SaveChoice::Discard
+                                            : SaveChoice::Cancel;
+}
+
 void QtDialogs::toast(const QString& text, int displayMSec) {
     // From any thread: the showing is posted to the UI thread. The window is made there
     // the first time, once for the run (widgets need the application object).

@@ -27,9 +27,9 @@ printf '// Name : a\r\nMT,60:4,abc:5,62:5\r\nMT,300:0,100:33,\r\n' >"$W/a.mtf"
 printf 'MT,14:8,  \n  MT,61 :2\n\tMT,$10:0x20' >"$W/-b.mtf"
 expect_rc 0 "$TOOL" dump "$W/a.mtf" "$W/missing.mtf" -- "$W/-b.mtf"
 printf '60:4\n44:1\n89:32\n14:8\n16:32\n' | cmp -s - "$W/out" || { cat "$W/out"; fail "dump printed other tones"; }
-grep -qxF 'bad line: MT,60:4,abc:5,62:5' "$W/err" || fail "first bad line missing"
-grep -qxF 'bad line:   MT,61 :2' "$W/err" || fail "second bad line not as read"
-[ "$(grep -c '^bad line: ' "$W/err")" -eq 2 ] || fail "wrong number of bad lines"
+grep -qxF "bad line 2 of $W/a.mtf: MT,60:4,abc:5,62:5" "$W/err" || fail "first bad line missing"
+grep -qxF "bad line 2 of $W/-b.mtf:   MT,61 :2" "$W/err" || fail "second bad line not as read"
+[ "$(grep -c '^bad line ' "$W/err")" -eq 2 ] || fail "wrong number of bad lines"
 grep -q 'missing.mtf' "$W/err" || fail "missing file not mentioned"
 
 # Nothing to load: exit 1, nothing on standard output.

@@ -6,7 +6,6 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "core/text/AnsiText.h"
 #include "core/tones/ToneFiles.h"
 
 const char* const ConvertHelp =
@@ -22,7 +21,8 @@ const char* const ConvertHelp =
     "               125, 62.5 or 25 ms.\n"
     "\n"
     "What reading changed (chords reduced, notes out of range, lengths clamped) and lines that\n"
-    "failed to convert (\"bad line: <line as read>\") are printed to standard error; one line\n"
+    "failed to convert (\"bad line <n> of <file>: <its first 80 characters>\") are printed to\n"
+    "standard error; one line\n"
     "\"<count> tones written to <file>\" to standard output.\n"
     "\n"
     "Exit status: 0 when the file was written, 1 when IN is missing, cannot be read or holds\n"
@@ -59,12 +59,6 @@ int runConvert(const std::vector<std::string>& args) {
     if (files.size() != 2) return usageError("convert", "convert takes two files, IN and OUT");
 
     const LoadedTones loaded = loadToneFiles({files[0]}, tempoFactor);
-    for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = toAnsi(line);  // the file's own bytes again
-        std::fputs("bad line: ", stderr);
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fputc('\n', stderr);
-    }
     if (loaded.readError) return 1;
     if (loaded.tones.empty()) {
         std::fprintf(stderr, "piano-tones: no tones to convert in %s\n", files[0].c_str());

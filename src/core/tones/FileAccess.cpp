@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include "core/text/FileNames.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString reason(int error) { return QString::fromStdString(std::generic_category(
 InputFile::InputFile(const QString& path) {
     if (path.isEmpty()) return;
     // O_NONBLOCK: opening a FIFO must not hang; only regular files are read.
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR) fail(reason(error));
@@ -61,7 +62,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
     // A link is written through to the file it names, which keeps its owner and mode; the
     // text goes to a temporary file beside that file and replaces it in one rename only
     // when every write, the flush to the disk and the close have worked.
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = FileNames::encode(path);
     struct stat st {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists) {

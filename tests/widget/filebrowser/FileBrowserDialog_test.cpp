@@ -45,7 +45,7 @@ protected:
     }
     QString root() const { return dir.path() + '/'; }
     Dialogs::PathChosen keep() {
-        return [this](const QString& text) { result = text; };
+        return [this](const QStringList& paths) { result = paths; };
     }
     // The browser as the parts reach it: through the Qt dialogs on the real clock.
     bool browse(const QString& path, const QString& title, bool saveMode) {
@@ -55,7 +55,7 @@ protected:
     QtClock clock;
     QtDialogs dialogs{clock};
     TempDir dir;
-    std::optional<QString> result;
+    std::optional<QStringList> result;
 };
 
 TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
@@ -95,7 +95,7 @@ TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
     EXPECT_TRUE(browse(dir.file("fn"), "Import Music Tone File.", false));
-    EXPECT_EQ(result, root() + "Songs/four.mtf;" + root() + "Songs/three.mtf;");
+    EXPECT_EQ(result, (QStringList{root() + "Songs/four.mtf", root() + "Songs/three.mtf"}));
 }
 
 TEST_F(BrowserDialog, SaveModeTakesATypedName) {
@@ -116,7 +116,7 @@ TEST_F(BrowserDialog, SaveModeTakesATypedName) {
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
     EXPECT_TRUE(browse(dir.file("one.mtf"), "Export Music Tone File.", true));
-    EXPECT_EQ(result, root() + "tune");
+    EXPECT_EQ(result, QStringList{root() + "tune"});
 }
 
 TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
@@ -130,13 +130,37 @@ TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     });
     EXPECT_TRUE(browse(dir.file("fn"), "t", false));
-    EXPECT_EQ(result, root() + "two.MTF;");
+    EXPECT_EQ(result, QStringList{root() + "two.MTF"});
 
     result.reset();
     whenModal([](QWidget* d) { QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
     EXPECT_FALSE(browse(dir.file("fn"), "t", false));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A click enters a folder; the second click of a double click lands in the folder just
+// entered, where "Deeper" lies under the pointer as "Songs" did, and must not enter it.
+TEST_F(BrowserDialog, TheSecondClickOfADoubleClickOnAFolderDoesNothing) {
+    dir.mkdir("Songs/Deeper");
+    whenModal([this](QWidget* d) {
+        auto* folders = control<QListWidget>(d, "lbxDir");
+        const QListWidgetItem* songs = folders->findItems("Songs", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(songs);
+        const QPoint at = folders->visualItemRect(songs).center();
+        // The window system sends a click, then the double-click press and its release.
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(folders->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(items(folders), (QStringList{".", "..", "Deeper"}));
+        EXPECT_TRUE(folders->visualItemRect(folders->item(2)).contains(at));
+        EXPECT_EQ(control<QComboBox>(d, "cbDirHistry")->toolTip(), root() + "Songs/");
+        // A later single click enters as before.
+        clickItem(folders, "Deeper");
+        EXPECT_EQ(control<QComboBox>(d, "cbDirHistry")->toolTip(), root() + "Songs/Deeper/");
+        QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+    });
+    browse(dir.file("fn"), "t", false);
 }
 
 }  // namespace

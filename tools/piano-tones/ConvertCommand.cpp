@@ -6,6 +6,7 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
+#include "core/text/FileNames.h"
 #include "core/tones/ToneFiles.h"
 
 const char* const ConvertHelp =
@@ -65,10 +66,10 @@ int runConvert(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const QString in = QFile::decodeName(QByteArray::fromStdString(files[0]));
-    const QString out = QFile::decodeName(QByteArray::fromStdString(files[1]));
+    const QString in = FileNames::decode(QByteArray::fromStdString(files[0]));
+    const QString out = FileNames::decode(QByteArray::fromStdString(files[1]));
     const SaveResult saved = ToneFiles::save(out, loaded.tones, QFileInfo(in).completeBaseName(), tempoFactor);
-    const QByteArray written = QFile::encodeName(saved.path());
+    const QByteArray written = FileNames::encode(saved.path());
     if (saved.status() != SaveResult::Status::Saved) {
         std::fprintf(stderr, "piano-tones: cannot write %s: %s\n", written.constData(),
                      saved.error().toLocal8Bit().constData());

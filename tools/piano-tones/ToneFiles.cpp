@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/text/AnsiText.h"
+#include "core/text/FileNames.h"
 #include "core/tones/ToneFiles.h"
 
 namespace {
@@ -24,7 +25,7 @@ void printBadLines(const std::string& file, const BadLines& bad) {
 LoadedTones loadToneFiles(const std::vector<std::string>& paths, int tempoFactor) {
     LoadedTones out;
     for (const std::string& arg : paths) {
-        const QString path = QFile::decodeName(QByteArray::fromStdString(arg));
+        const QString path = FileNames::decode(QByteArray::fromStdString(arg));
         const LoadResult r = ToneFiles::load(path, out.tones, tempoFactor);
         printBadLines(arg, r.badLines());
         for (const QString& change : r.changes())

@@ -1,5 +1,6 @@
 #include "ui/QtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -55,6 +56,9 @@ SaveChoice QtDialogs::askToSave(const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Piano"), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setObjectName(QStringLiteral("saveQuestion"));
+    box.button(QMessageBox::Save)->setObjectName(QStringLiteral("btnSaveTones"));
+    box.button(QMessageBox::Discard)->setObjectName(QStringLiteral("btnDiscardTones"));
+    box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("btnKeepOpen"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();

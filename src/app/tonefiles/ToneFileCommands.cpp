@@ -85,24 +85,24 @@ QString ToneFileCommands::appendFile(const QString& path) {
     return result.problemText(shown);
 }
 
-bool ToneFileCommands::save() {
+bool ToneFileCommands::save() { return saveWithBrowser(true); }
+
+bool ToneFileCommands::saveWithBrowser(bool toastWhenSaved) {
     if (std::as_const(m_recorder).tones().empty()) {
         m_dialogs.toast(QStringLiteral("There are no tones to save."), kToastMSec);
         return false;
     }
     m_notes.stop();
     m_playback.stopAfterCurrentTone();
-    bool saved = false;
+    // The questions of the save come once the browser has gone, so none opens behind it.
+    QStringList chosen;
     m_dialogs.showFileBrowser(
         m_browserStart, QStringLiteral("Export Music Tone File."), BrowseMode::File,
-        [this, &saved](const QStringList& paths) {
-            if (!paths.isEmpty()) saved = saveTo(paths.front());
-        },
-        toneExtensions(), true);
-    return saved;
+        [&chosen](const QStringList& paths) { chosen = paths; }, toneExtensions(), true);
+    return !chosen.isEmpty() && saveTo(chosen.front(), toastWhenSaved);
 }
 
-bool ToneFileCommands::saveTo(const QString& filePath) {
+bool ToneFileCommands::saveTo(const QString& filePath, bool toastWhenSaved) {
     const QString fileName = ToneFiles::isMidi(filePath) ? filePath : ToneFile::mtfFileName(filePath);
     if (exists(fileName)) {
         bool replace = false;
@@ -118,7 +118,7 @@ bool ToneFileCommands::saveTo(const QString& filePath) {
                                  m_songName = values[0];
                          });
     if (!saveFile(fileName)) return false;
-    m_dialogs.toast(QStringLiteral("File saved \"%1\"").arg(FileNames::shown(fileName)), kToastMSec);
+    if (toastWhenSaved) m_dialogs.toast(QStringLiteral("File saved \"%1\"").arg(FileNames::shown(fileName)), kToastMSec);
     return true;
 }
 
@@ -142,6 +142,7 @@ bool ToneFileCommands::mayClose() {
         QStringLiteral("Save the [%1] unsaved tones before closing?").arg(qulonglong(std::as_const(m_recorder).tones().size())));
     if (choice == SaveChoice::Discard) return true;
     if (choice == SaveChoice::Cancel) return false;
-    // Closing goes on only when the tones are safe in a file.
-    return save();
+    // Closing goes on only when the tones are safe in a file. No toast: the window goes,
+    // and a toast still showing would keep the program from ending.
+    return saveWithBrowser(false);
 }

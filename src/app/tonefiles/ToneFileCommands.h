@@ -34,7 +34,7 @@ public:
     // file to save to (".mid" kept, anything else made ".mtf"; an existing file is asked
     // about first). Paths are used as they are, never against the working directory.
     void loadPaths(const QStringList& paths);
-    bool saveTo(const QString& filePath);
+    bool saveTo(const QString& filePath, bool toastWhenSaved = true);
 
     // The list to path under the song name in use; a failure is shown. True when written.
     bool saveFile(const QString& path);
@@ -47,6 +47,7 @@ public:
     const QString& songName() const { return m_songName; }
 
 private:
+    bool saveWithBrowser(bool toastWhenSaved);
     // One file appended to the list; what the user must hear about it, or empty.
     QString appendFile(const QString& path);
 

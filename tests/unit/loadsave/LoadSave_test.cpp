@@ -304,6 +304,7 @@ TEST_F(LoadSave, ClosingWithUnsavedTonesAsksToSave) {
     dialogs.browserAnswers.push_back(QStringList{home.file("kept")});
     EXPECT_TRUE(toneFiles().mayClose());
     EXPECT_TRUE(readAll(home.file("kept.mtf")).contains("MT,26:8,28:8,"));
+    EXPECT_TRUE(dialogs.toasts.empty());  // the window goes: no toast that would outlive it
     EXPECT_TRUE(toneFiles().mayClose());  // saved: no more question
     EXPECT_EQ(dialogs.saveQuestions.size(), 4);
 }

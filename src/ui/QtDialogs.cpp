@@ -35,6 +35,17 @@ QtDialogs::~QtDialogs() = default;
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("messageBox"));
+    // The box never grows past the screen: a text with more lines than fit shows its
+    // start, and the whole text scrolls in the details.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    const int lineHeight = std::max(1, box.fontMetrics().lineSpacing());
+    const qsizetype fit = std::max(4, (available - 12 * lineHeight) / lineHeight);
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() > fit) {
+        box.setText(lines.first(fit - 1).join(u'\n') + QStringLiteral("\n..."));
+        box.setDetailedText(text);
+    }
     box.exec();
 }
 

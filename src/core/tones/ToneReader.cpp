@@ -175,13 +175,30 @@ bool ToneReader::parseLine(std::string_view line, ToneList& tones) {
 }
 
 void ToneReader::feed(const char* data, std::size_t size) {
+    if (!m_sawBinary && size > 0 && std::memchr(data, 0, size)) m_sawBinary = true;
     std::string_view rest(data, size);
     for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
-        take(rest.substr(0, lf));
-        lineEnded();
+        // A line that lies whole in these bytes is read where it lies; one that began in
+        // earlier bytes is finished from what was held of it.
+        if (m_lineLength == 0) {
+            readWholeLine(rest.substr(0, lf));
+        } else {
+            take(rest.substr(0, lf));
+            lineEnded();
+        }
         rest.remove_prefix(lf + 1);
     }
     take(rest);
+}
+
+void ToneReader::readWholeLine(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!parseLine(line, m_tones)) {
+        const std::size_t shown = std::min(line.size(), std::size_t(BadLine::MaxChars));
+        m_badLines.add(BadLine(m_lineNumber, QString::fromLatin1(line.data(), qsizetype(shown)),
+                               line.size() > std::size_t(BadLine::MaxChars)));
+    }
+    ++m_lineNumber;
 }
 
 void ToneReader::finish() {
@@ -192,47 +209,72 @@ void ToneReader::finish() {
 // Bytes of the current line (no line end among them).
 void ToneReader::take(std::string_view piece) {
     if (piece.empty()) return;
-    if (!m_sawBinary && std::memchr(piece.data(), 0, piece.size())) m_sawBinary = true;
     if (m_start.size() < std::size_t(BadLine::MaxChars))
         m_start.append(piece.substr(0, std::size_t(BadLine::MaxChars) - m_start.size()));
     m_lineLength += piece.size();
     m_lastByte = piece.back();
 
-    while (!piece.empty() && m_kind != LineKind::Other) {
+    // Most lines arrive whole: they are told from their own bytes, without a copy.
+    if (m_kind == LineKind::Open && m_pending.empty()) {
+        while (!piece.empty() && isBlank(piece.front())) piece.remove_prefix(1);
+        if (piece.size() >= 3) {
+            m_kind = piece.starts_with("MT,") ? LineKind::Data : LineKind::Other;
+            if (m_kind == LineKind::Data) takeItems(piece.substr(3));
+            return;
+        }
+    }
+    while (!piece.empty() && m_kind == LineKind::Open) {
         const std::string_view slice = piece.substr(0, m_heldBytes);
         piece.remove_prefix(slice.size());
         m_pending.append(slice);
-        if (m_kind == LineKind::Open) {
-            // The line is trimmed: leading blanks tell nothing.
-            std::size_t first = 0;
-            while (first < m_pending.size() && isBlank(m_pending[first])) ++first;
-            m_pending.erase(0, first);
-            if (m_pending.size() < 3) continue;
-            if (m_pending.starts_with("MT,")) {
-                m_kind = LineKind::Data;
-                m_pending.erase(0, 3);
-            } else {
-                // Not a data line: nothing of it is read.
-                m_kind = LineKind::Other;
-                m_pending.clear();
-            }
+        // The line is trimmed: leading blanks tell nothing.
+        std::size_t first = 0;
+        while (first < m_pending.size() && isBlank(m_pending[first])) ++first;
+        m_pending.erase(0, first);
+        if (m_pending.size() < 3) continue;
+        if (m_pending.starts_with("MT,")) {
+            m_kind = LineKind::Data;
+            const std::string items = m_pending.substr(3);
+            m_pending.clear();
+            takeItems(items);
+        } else {
+            // Not a data line: nothing of it is read.
+            m_kind = LineKind::Other;
+            m_pending.clear();
         }
-        if (m_kind == LineKind::Data && m_pending.size() > m_heldBytes) readCompleteItems();
     }
+    if (m_kind == LineKind::Data) takeItems(piece);
 }
 
-// Reads the items of a data line that are followed by a comma, and shortens the last one
-// when it alone is longer than what is held.
-void ToneReader::readCompleteItems() {
-    const std::size_t comma = m_pending.rfind(',');
-    if (comma != std::string::npos) {
-        if (!readItems(m_pending.data(), m_pending.data() + comma, m_tones)) {
-            failLine();
-            return;
+// Bytes of a data line's items: the items they complete are read at once, and only the
+// start of the last one, which goes on in the next bytes, is held.
+void ToneReader::takeItems(std::string_view piece) {
+    const std::size_t last = piece.rfind(',');
+    if (last != std::string_view::npos) {
+        std::string_view items = piece.substr(0, last);
+        if (!m_pending.empty()) {
+            // The item begun in earlier bytes ends at the first comma.
+            const std::size_t end = std::min(items.find(','), items.size());
+            holdItem(items.substr(0, end));
+            const bool ok = readItems(m_pending.data(), m_pending.data() + m_pending.size(), m_tones);
+            m_pending.clear();
+            if (!ok) return failLine();
+            items.remove_prefix(std::min(end + 1, items.size()));
         }
-        m_pending.erase(0, comma + 1);
+        if (!readItems(items.data(), items.data() + items.size(), m_tones)) return failLine();
+        piece.remove_prefix(last + 1);
     }
-    if (m_pending.size() > m_heldBytes / 2) shortenItem(m_pending);
+    holdItem(piece);
+}
+
+// Adds bytes to the held start of an item, shortening it whenever it grows long.
+void ToneReader::holdItem(std::string_view part) {
+    while (!part.empty() && m_kind == LineKind::Data) {
+        const std::string_view slice = part.substr(0, m_heldBytes);
+        part.remove_prefix(slice.size());
+        m_pending.append(slice);
+        if (m_pending.size() > m_heldBytes / 2) shortenItem(m_pending);
+    }
 }
 
 void ToneReader::failLine() {

@@ -57,12 +57,14 @@ public:
 private:
     enum class LineKind {
         Open,   // only blanks so far, or too few characters to tell
-        Data,   // a data line: m_pending holds the items not read yet
+        Data,   // a data line: m_pending holds the start of its last item
         Other,  // not a data line, or a data line that failed: the rest is passed over
     };
 
+    void readWholeLine(std::string_view line);
     void take(std::string_view piece);
-    void readCompleteItems();
+    void takeItems(std::string_view piece);
+    void holdItem(std::string_view part);
     void lineEnded();
     void failLine();
 

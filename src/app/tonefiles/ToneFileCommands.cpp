@@ -78,6 +78,9 @@ void ToneFileCommands::loadPaths(const QStringList& paths) {
 }
 
 QString ToneFileCommands::appendFile(const QString& path) {
+    // The browser hands over absolute paths; anything else would be looked up in whatever
+    // folder the program was started from, which is never what the user chose.
+    if (!path.startsWith(u'/')) return QStringLiteral("\"%1\" is not a full path.").arg(FileNames::shown(path));
     const LoadResult result = ToneFiles::load(path, m_recorder.tones(), m_tempo.factor());
     const QString shown = FileNames::shown(path);
     if (result.status() == LoadResult::Status::Missing)

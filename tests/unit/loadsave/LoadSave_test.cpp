@@ -103,9 +103,13 @@ TEST_F(LoadSave, ANameWithASemicolonLoadsThatFile) {
     ASSERT_TRUE(QDir::setCurrent(home.path()));
     dialogs.browserAnswers.push_back(QStringList{semi});
     toneFiles().load();
-    QDir::setCurrent(before);
     EXPECT_EQ(tones(), (ToneList{{30, 4}, {31, 4}}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    // A path that is not absolute is not looked up in the working directory.
+    toneFiles().loadPaths({"colon.mtf"});
+    QDir::setCurrent(before);
+    EXPECT_TRUE(tones().empty());
+    EXPECT_EQ(dialogs.messages, QStringList{"\"colon.mtf\" is not a full path."});
 }
 
 // OK with nothing chosen, and Cancel, keep the list as it is and say nothing.

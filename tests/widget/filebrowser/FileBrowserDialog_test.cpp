@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,10 @@
 #include <QToolButton>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/text/FileNames.h"
 #include "support/TempDir.h"
 #include "support/WhenModal.h"
 #include "ui/QtDialogs.h"
@@ -161,6 +166,23 @@ TEST_F(BrowserDialog, TheSecondClickOfADoubleClickOnAFolderDoesNothing) {
         QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton);
     });
     browse(dir.file("fn"), "t", false);
+}
+
+// A name that is not UTF-8 is listed readably and handed over as its exact bytes.
+TEST_F(BrowserDialog, ANameThatIsNotUtf8IsShownAndChosenByItsBytes) {
+    const QByteArray latin = QFile::encodeName(root()) + "latin\xe9.mtf";
+    const int fd = ::open(latin.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    whenModal([](QWidget* d) {
+        auto* files = control<QListWidget>(d, "lbxFile");
+        EXPECT_EQ(items(files), (QStringList{"latin\\xE9.mtf", "one.mtf", "two.MTF"}));
+        clickItem(files, "latin\\xE9.mtf");
+        QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(browse(dir.file("fn"), "t", false));
+    ASSERT_TRUE(result && result->size() == 1);
+    EXPECT_EQ(FileNames::encode(result->front()), latin);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/Piano.h"
 
+#include <utility>
+
 #include "app/MediaPlayer.h"
 #include "app/devicelink/DeviceLink.h"
 #include "app/keyboard/KeyInput.h"
@@ -23,7 +25,7 @@ Piano::Piano(PageView& pages, ProgramView& program, ConnectionView& connection, 
       m_recorder(std::make_unique<Recorder>(program, clock, dialogs, *m_notes, m_tempo)),
       m_playback(std::make_unique<Playback>(program, clock, dialogs, *m_notes, *m_player, *m_recorder, m_tempo)),
       m_toneFiles(std::make_unique<ToneFileCommands>(dialogs, *m_notes, *m_playback, *m_recorder, m_tempo)),
-      m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, m_recorder->tones())),
+      m_deviceLink(std::make_unique<DeviceLink>(connection, clock, dialogs, ports, std::as_const(*m_recorder).tones())),
       m_midiPorts(std::move(midiPorts)),
       m_midi(std::make_unique<MidiLink>(m_midiPorts.get(), clock, *m_notes)) {
     // While recording is on, the tone list records each strike as it is asked for, before
@@ -48,6 +50,8 @@ void Piano::closeRequested() {
     m_recorder->endQuietly();
     m_playback->stopNow();
 }
+
+bool Piano::mayClose() { return m_toneFiles->mayClose(); }
 
 void Piano::shutDown() {
     if (m_shutDown) return;

@@ -40,6 +40,9 @@ public:
     // The window is being closed: recording ends and a playback run stops after its
     // current tone. Closing is never refused.
     void closeRequested();
+    // Asked before the window closes: tones not saved since they were changed are asked
+    // about first (Save, Discard, Cancel). False when the user chose to stay.
+    bool mayClose();
     // Closes the serial port before the rest goes, then silences the piano and empties
     // the list. Call once the event loop has returned (no playback wait on the stack).
     void shutDown();

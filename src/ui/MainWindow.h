@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <functional>
 #include <QSet>
 #include <QWidget>
 
@@ -31,12 +32,15 @@ public:
     // resize does it for the window's own size).
     void arrange(int width, int height);
 
+    // Asked before the window closes; false keeps it open (unsaved work the user stays for).
+    void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+
     // --- PageView ----------------------------------------------------------------------
     void selectPage(Page page) override;
     Page activePage() const override;
 
 signals:
-    // The user asked to close the window; it closes whatever the answer.
+    // The window is closing (the close guard, if any, has agreed).
     void closeRequested();
     // A character key was released while no text field had the focus.
     void characterReleased(QChar character);
@@ -53,6 +57,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::function<bool()> m_mayClose;
     TabControl* m_tabs = nullptr;
     ProgramPage* m_program = nullptr;
     ConnectionPage* m_connection = nullptr;

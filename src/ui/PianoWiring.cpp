@@ -15,12 +15,13 @@
 #include "ui/MainWindow.h"
 #include "ui/ProgramPage.h"
 
-PianoWiring::PianoWiring(MainWindow& window, Piano& piano) {
+PianoWiring::PianoWiring(MainWindow& window, Piano& piano) : m_window(window) {
     QObject* context = &m_context;
     KeyInput& keys = piano.keys();
     ProgramPage& program = window.programPage();
 
     // The window's own events and the 48 keys' mouse.
+    window.setCloseGuard([&piano] { return piano.mayClose(); });
     QObject::connect(&window, &MainWindow::closeRequested, context, [&piano] { piano.closeRequested(); });
     QObject::connect(&window, &MainWindow::characterReleased, context,
                      [&keys](QChar c) { keys.letterReleased(c); });
@@ -54,5 +55,6 @@ PianoWiring::PianoWiring(MainWindow& window, Piano& piano) {
 }
 
 PianoWiring::~PianoWiring() {
+    m_window.setCloseGuard(nullptr);
     for (const QMetaObject::Connection& c : m_deviceLink) QObject::disconnect(c);
 }

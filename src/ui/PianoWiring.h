@@ -17,6 +17,7 @@ public:
     PianoWiring& operator=(const PianoWiring&) = delete;
 
 private:
+    MainWindow& m_window;
     QObject m_context;
     QList<QMetaObject::Connection> m_deviceLink;
 };

@@ -1,5 +1,6 @@
 #include "ui/QtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -64,6 +65,17 @@ void QtDialogs::showMessage(const QString& text) {
     OneQuestion<QMessageBox> box(QMessageBox::Warning, QStringLiteral("Piano"), text, QMessageBox::Ok,
                                  owner());
     box->setObjectName(QStringLiteral("messageBox"));
+    // The box never grows past the screen: a text with more lines than fit shows its
+    // start, and the whole text scrolls in the details.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    const int lineHeight = std::max(1, box->fontMetrics().lineSpacing());
+    const qsizetype fit = std::max(4, (available - 12 * lineHeight) / lineHeight);
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() > fit) {
+        box->setText(lines.first(fit - 1).join(u'\n') + QStringLiteral("\n..."));
+        box->setDetailedText(text);
+    }
     box.exec();
 }
 
@@ -79,6 +91,22 @@ void QtDialogs::showConfirmDialog(const QString& text, Notify onOk, Notify onCan
     }
     dialog.exec();
     m_clock.sleep(ClosedDialogPauseMSec);
+}
+
+SaveChoice QtDialogs::askToSave(const QString& text) {
+    OneQuestion<QMessageBox> box(QMessageBox::Question, QStringLiteral("Piano"), text,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner());
+    box->setObjectName(QStringLiteral("saveQuestion"));
+    box->button(QMessageBox::Save)->setObjectName(QStringLiteral("btnSaveTones"));
+    box->button(QMessageBox::Discard)->setObjectName(QStringLiteral("btnDiscardTones"));
+    box->button(QMessageBox::Cancel)->setObjectName(QStringLiteral("btnKeepOpen"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    m_clock.sleep(ClosedDialogPauseMSec);
+    return answer == QMessageBox::Save ? SaveChoice::Save
+           : answer == QMessageBox::Discard ? SaveChoice::Discard
+                                            : SaveChoice::Cancel;
 }
 
 void QtDialogs::toast(const QString& text, int displayMSec) {

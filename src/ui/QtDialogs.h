@@ -24,6 +24,7 @@ public:
 
     void showMessage(const QString& text) override;
     void showConfirmDialog(const QString& text, Notify onOk, Notify onCancel) override;
+    SaveChoice askToSave(const QString& text) override;
     void toast(const QString& text, int displayMSec) override;
     bool showFileBrowser(const QString& path, const QString& title, BrowseMode mode,
                          PathChosen onChosen, const QStringList& extensions,

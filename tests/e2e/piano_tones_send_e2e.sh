@@ -51,7 +51,7 @@ expect_rc 0 "$TOOL" ports
 printf '// Name : a\r\nMT,14:16,16:16,18:16,\r\nMT,x:1\r\n' >"$W/a.mtf"
 printf 'MT,20:1,21:2,22:3,23:4,24:5,25:6,26:7,\r\n' >"$W/b.mtf"
 expect_rc 0 "$TOOL" send "$W/a.mtf" "$W/b.mtf" --port COM6
-grep -qxF 'bad line: MT,x:1' "$W/err" || fail "the bad line was not reported"
+grep -qxF "bad line 3 of $W/a.mtf: MT,x:1" "$W/err" || fail "the bad line was not reported"
 MS=$(sed -n 's/^Music sent successfully \[10\] (\([0-9]*\) msec)\.$/\1/p' "$W/out")
 [ -n "$MS" ] || fail "send printed $(cat "$W/out")"
 [ "$MS" -ge 1520 ] || fail "the transfer took $MS ms, less than its pauses"

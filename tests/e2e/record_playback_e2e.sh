@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real piano under Xvfb: record three notes with the record button, play them back
-# (the first key lights while its tone plays), and close the window in the middle of the
-# first tone: the run ends at once, and the program exits with success.
+# (the first key lights while its tone plays), and close the window (discarding the unsaved
+# tones when asked) in the middle of the first tone: the run ends at once, and the program
+# exits with success.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
@@ -32,8 +33,12 @@ sleep 1 # the second note has ended
 click $(centre sbPlayMusic)
 do_red() { [ "$(e2e_pixel "$DX" "$DY")" = '#FF0000' ]; }
 until_true 3 do_red || fail "btnDo3 did not light during playback (shows $(e2e_pixel "$DX" "$DY"))"
-CLOSE=$(date +%s%N)
+# The recorded tones were never saved: the close asks first, and Discard lets it go on.
 xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 || true
+until_true 5 visible saveQuestion || fail "closing with unsaved tones did not ask"
+read -r QX QY < <(centre btnDiscardTones)
+CLOSE=$(date +%s%N)
+click "$QX" "$QY"
 for _ in $(seq 200); do
   kill -0 "$PIANO" 2>/dev/null || break
   sleep 0.05

@@ -28,6 +28,14 @@ public:
         if (!ok && onCancel) onCancel();
     }
 
+    SaveChoice askToSave(const QString& text) override {
+        saveQuestions.append(text);
+        if (saveAnswers.empty()) return SaveChoice::Cancel;
+        const SaveChoice answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     void toast(const QString& text, int displayMSec) override {
         toasts.push_back({text, displayMSec, m_clock ? m_clock->tickCount() : 0u});
     }
@@ -36,7 +44,7 @@ public:
                          PathChosen onChosen, const QStringList& extensions,
                          bool saveMode) override {
         browserCalls.push_back({path, title, mode, extensions, saveMode});
-        std::optional<QString> answer;
+        std::optional<QStringList> answer;
         if (!browserAnswers.empty()) {
             answer = browserAnswers.front();
             browserAnswers.pop_front();
@@ -78,7 +86,10 @@ public:
         bool saveMode;
     };
     std::vector<BrowserCall> browserCalls;
-    std::deque<std::optional<QString>> browserAnswers;  // nullopt = Cancel
+    std::deque<std::optional<QStringList>> browserAnswers;  // nullopt = Cancel
+
+    std::deque<SaveChoice> saveAnswers;  // empty means Cancel
+    QStringList saveQuestions;
 
     struct QueryAnswer {
         int modalResult;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "core/tones/BadLines.h"
 #include "core/tones/Tone.h"
 #include "core/text/Fields.h"
 
@@ -86,6 +87,23 @@ inline bool parseLine(const QString& raw, ToneList& tones) {
         add(tones, key, duration);
     }
     return true;
+}
+
+// A whole file's bytes; returns the failed lines as the reader reports them: by number and
+// their first BadLine::MaxChars characters.
+inline BadLines readBadLines(const QByteArray& bytes, ToneList& tones) {
+    BadLines bad;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after a final LF
+    qint64 number = 0;
+    for (QByteArray line : lines) {
+        ++number;
+        if (line.endsWith('\r')) line.chop(1);
+        const QString text = QString::fromLatin1(line);
+        if (!parseLine(text, tones))
+            bad.add(BadLine(number, text.left(BadLine::MaxChars), text.size() > BadLine::MaxChars));
+    }
+    return bad;
 }
 
 // A whole file's bytes; returns the failed lines as read.

@@ -6,7 +6,7 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "core/text/AnsiText.h"
+#include "core/text/FileNames.h"
 #include "core/tones/ToneFiles.h"
 
 const char* const ConvertHelp =
@@ -22,7 +22,8 @@ const char* const ConvertHelp =
     "               125, 62.5 or 25 ms.\n"
     "\n"
     "What reading changed (chords reduced, notes out of range, lengths clamped) and lines that\n"
-    "failed to convert (\"bad line: <line as read>\") are printed to standard error; one line\n"
+    "failed to convert (\"bad line <n> of <file>: <its first 80 characters>\") are printed to\n"
+    "standard error; one line\n"
     "\"<count> tones written to <file>\" to standard output.\n"
     "\n"
     "Exit status: 0 when the file was written, 1 when IN is missing, cannot be read or holds\n"
@@ -59,22 +60,16 @@ int runConvert(const std::vector<std::string>& args) {
     if (files.size() != 2) return usageError("convert", "convert takes two files, IN and OUT");
 
     const LoadedTones loaded = loadToneFiles({files[0]}, tempoFactor);
-    for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = toAnsi(line);  // the file's own bytes again
-        std::fputs("bad line: ", stderr);
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fputc('\n', stderr);
-    }
     if (loaded.readError) return 1;
     if (loaded.tones.empty()) {
         std::fprintf(stderr, "piano-tones: no tones to convert in %s\n", files[0].c_str());
         return 1;
     }
 
-    const QString in = QFile::decodeName(QByteArray::fromStdString(files[0]));
-    const QString out = QFile::decodeName(QByteArray::fromStdString(files[1]));
+    const QString in = FileNames::decode(QByteArray::fromStdString(files[0]));
+    const QString out = FileNames::decode(QByteArray::fromStdString(files[1]));
     const SaveResult saved = ToneFiles::save(out, loaded.tones, QFileInfo(in).completeBaseName(), tempoFactor);
-    const QByteArray written = QFile::encodeName(saved.path());
+    const QByteArray written = FileNames::encode(saved.path());
     if (saved.status() != SaveResult::Status::Saved) {
         std::fprintf(stderr, "piano-tones: cannot write %s: %s\n", written.constData(),
                      saved.error().toLocal8Bit().constData());

@@ -4,7 +4,6 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "core/text/AnsiText.h"
 
 const char* const DumpHelp =
     "Usage: piano-tones dump FILE...\n"
@@ -13,9 +12,10 @@ const char* const DumpHelp =
     "piano's Load command does, and prints one line KeyId:Duration per tone to standard\n"
     "output. A file named .mid or .midi is read as a Standard MIDI File at tempo N; what\n"
     "reading it changed (chords reduced, notes out of range, lengths clamped) is printed to\n"
-    "standard error. Then every line that failed to convert is printed to standard error as\n"
-    "\"bad line: <line as read>\". A missing file adds nothing; a file that cannot be read\n"
-    "keeps the tones read before the error; both are reported on standard error.\n"
+    "standard error, and so is every line that failed to convert, as\n"
+    "\"bad line <n> of <file>: <its first 80 characters>\" (the first 20 of each file, then\n"
+    "\"bad lines: <count> more in <file>\"). A missing file adds nothing; a file that cannot\n"
+    "be read keeps the tones read before the error; both are reported on standard error.\n"
     "\n"
     "Exit status: 0 when the list holds tones, 1 when it is empty, 2 for a usage error.\n";
 
@@ -46,11 +46,5 @@ int runDump(const std::vector<std::string>& args) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 
-    for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = toAnsi(line);  // the file's own bytes again
-        std::fputs("bad line: ", stderr);
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fputc('\n', stderr);
-    }
     return loaded.tones.empty() ? 1 : 0;
 }

@@ -7,7 +7,6 @@
 
 #include "Command.h"
 #include "ToneFiles.h"
-#include "core/text/AnsiText.h"
 #include "device/DeviceLine.h"
 #include "device/SerialPortManager.h"
 #include "device/ToneTransfer.h"
@@ -20,7 +19,8 @@ const char* const SendHelp =
     "same start, tone and end lines at 115200 baud 8N1, with the same pauses. COM<n> is a\n"
     "port as \"piano-tones ports\" lists it; PATH names a terminal device directly.\n"
     "Lines of the files that failed to convert are printed to standard error as\n"
-    "\"bad line: <line as read>\" and left out, as Load leaves them out.\n"
+    "\"bad line <n> of <file>: <its first 80 characters>\" and left out, as Load leaves\n"
+    "them out.\n"
     "\n"
     "Exit status: 0 when the tones were sent, 1 when there was nothing to send or the port\n"
     "could not be opened or went away, 2 for a usage error.\n";
@@ -52,12 +52,6 @@ int runSend(const std::vector<std::string>& args) {
     if (port.empty()) return usageError("send", "no port given (--port COM<n> or a device path)");
 
     const LoadedTones loaded = loadToneFiles(files);
-    for (const QString& line : loaded.badLines) {
-        const QByteArray bytes = toAnsi(line);
-        std::fputs("bad line: ", stderr);
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fputc('\n', stderr);
-    }
     if (loaded.tones.empty()) {
         std::fputs("piano-tones: no tones to send\n", stderr);
         return 1;

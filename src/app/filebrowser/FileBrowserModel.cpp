@@ -1,17 +1,22 @@
 #include "app/filebrowser/FileBrowserModel.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/filebrowser/FolderListing.h"
 #include "core/text/Fields.h"
+#include "core/text/FileNames.h"
 
 namespace {
 
 constexpr int HistoryCapacity = 10;
 constexpr int HistoryItemChars = 20;
 
-bool folderExists(const QString& p) { return !p.isEmpty() && QFileInfo(p).isDir(); }
+bool folderExists(const QString& p) {
+    struct stat st {};
+    return !p.isEmpty() && ::stat(FileNames::encode(p).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool asciiEqualNoCase(const QString& a, const QString& b) {
     if (a.size() != b.size()) return false;
@@ -38,6 +43,37 @@ QString withoutExtension(const QString& name) {
 // The folder part of a path, up to and including its last delimiter.
 QString folderPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
 
+// Names in the order people count: digits compare as numbers ("dir_2" before "dir_10"),
+// letters without regard to case.
+bool naturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < a.size() && a[iEnd].isDigit()) ++iEnd;
+            while (jEnd < b.size() && b[jEnd].isDigit()) ++jEnd;
+            // The value of a run: leading zeros aside, the longer run is the larger.
+            qsizetype iFirst = i, jFirst = j;
+            while (iFirst + 1 < iEnd && a[iFirst] == u'0') ++iFirst;
+            while (jFirst + 1 < jEnd && b[jFirst] == u'0') ++jFirst;
+            const QStringView x = QStringView(a).sliced(iFirst, iEnd - iFirst);
+            const QStringView y = QStringView(b).sliced(jFirst, jEnd - jFirst);
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0) return c < 0;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+        if (x != y) return x < y;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    // Names equal but for case or leading zeros still have one order.
+    return a < b;
+}
+
 // Entries in name order, "." and ".." first: the file system's own order on Linux is the
 // order of its hash tables, which no one can find a file in.
 void sortEntries(QStringList& names) {
@@ -45,10 +81,12 @@ void sortEntries(QStringList& names) {
         const int rankA = a == u"." ? 0 : a == u".." ? 1 : 2;
         const int rankB = b == u"." ? 0 : b == u".." ? 1 : 2;
         if (rankA != rankB) return rankA < rankB;
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+        return naturalLess(a, b);
     });
 }
+
+// A hidden entry: a name beginning with a dot, other than "." and "..".
+bool isHidden(const QString& name) { return name.startsWith(u'.') && name != u"." && name != u".."; }
 
 }  // namespace
 
@@ -79,7 +117,7 @@ void FileBrowserModel::setValidExtensions(const QString& text) {
     m_extensionList = Fields::split(text, QStringLiteral(";"));
     if (!m_useFilter) {
         m_useFilter = true;
-        buildFileList();
+        buildLists();
     }
 }
 
@@ -91,18 +129,30 @@ bool FileBrowserModel::acceptsFile(const QString& name) const {
                        [&](const QString& valid) { return asciiEqualNoCase(ext, valid); });
 }
 
-void FileBrowserModel::buildFileList() {
+void FileBrowserModel::buildLists() {
+    // The filter also keeps hidden entries out; without it everything is listed.
+    m_folders.clear();
+    for (const QString& name : m_listing.folders)
+        if (!m_useFilter || !isHidden(name)) m_folders.append(name);
+    // A folder that cannot be read still offers the way out of it.
+    if (!m_listing.error.isEmpty()) {
+        if (!m_folders.contains(QStringLiteral("."))) m_folders.append(QStringLiteral("."));
+        if (!m_folders.contains(QStringLiteral(".."))) m_folders.append(QStringLiteral(".."));
+    }
+    sortEntries(m_folders);
     m_files.clear();
     m_checks.clear();
     m_highlighted = -1;
-    if (!m_currentFolder.isEmpty()) {
-        QStringList files = listFolder(m_currentFolder).files;
-        sortEntries(files);
-        for (const QString& name : files)
-            if (acceptsFile(name)) m_files.append(name);
-    }
+    for (const QString& name : m_listing.files)
+        if (acceptsFile(name) && (!m_useFilter || !isHidden(name))) m_files.append(name);
+    sortEntries(m_files);
     m_checks = QList<bool>(m_files.size(), false);
     ++m_listsRevision;
+}
+
+QString FileBrowserModel::folderProblem() const {
+    return m_listing.error.isEmpty() ? QString()
+                                     : QStringLiteral("This folder cannot be read: %1.").arg(m_listing.error);
 }
 
 bool FileBrowserModel::goToFolder(QString path) {
@@ -111,11 +161,9 @@ bool FileBrowserModel::goToFolder(QString path) {
     if (!path.endsWith(u'/')) path += u'/';
     if (!folderExists(path)) return false;
     m_currentFolder = path;
-    QStringList folders = listFolder(m_currentFolder).folders;
-    sortEntries(folders);
-    m_folders = folders;
+    m_listing = listFolder(m_currentFolder);
     m_allSelected = false;
-    buildFileList();
+    buildLists();
     addToHistory(path);
     return true;
 }
@@ -187,7 +235,7 @@ void FileBrowserModel::goUp() {
 void FileBrowserModel::setUseFilter(bool on) {
     if (m_useFilter == on) return;
     m_useFilter = on;
-    buildFileList();
+    buildLists();
 }
 
 void FileBrowserModel::setAllSelected(bool on) {
@@ -209,23 +257,25 @@ void FileBrowserModel::setHighlightedFile(int index) {
     m_highlighted = index >= 0 && index < m_files.size() ? index : -1;
 }
 
-QString FileBrowserModel::resultText(const QTime& now) const {
+QStringList FileBrowserModel::resultPaths(const QTime& now) const {
     const QString& p = m_currentFolder;
+    // A typed name that is an absolute path is taken as it is.
+    const auto typed = [&p](const QString& name) { return name.startsWith(u'/') ? name : p + name; };
     if (m_mode == BrowseMode::File) {
         if (m_saveMode)
-            return p + (m_nameText.isEmpty() ? QStringLiteral("saveFn_") + now.toString(SaveNameTimeFormat)
-                                            : m_nameText);
-        QString text;
+            return {typed(m_nameText.isEmpty() ? QStringLiteral("saveFn_") + now.toString(SaveNameTimeFormat)
+                                               : m_nameText)};
+        QStringList paths;
         for (qsizetype i = 0; i < m_files.size(); ++i)
-            if (m_checks[i] || i == m_highlighted) text += p + m_files[i] + u';';
-        return text;
+            if (m_checks[i] || i == m_highlighted) paths.append(p + m_files[i]);
+        return paths;
     }
     if (m_saveMode) {
         // Characters 0 to 32 at both ends do not belong to a folder name.
         qsizetype first = 0, last = m_nameText.size();
         while (first < last && m_nameText[first].unicode() <= 32) ++first;
         while (last > first && m_nameText[last - 1].unicode() <= 32) --last;
-        return p + m_nameText.mid(first, last - first);
+        return {typed(m_nameText.mid(first, last - first))};
     }
-    return p;
+    return {p};
 }

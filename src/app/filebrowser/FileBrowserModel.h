@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include "app/filebrowser/FileBrowserRoots.h"
+#include "app/filebrowser/FolderListing.h"
 #include "app/ports/Dialogs.h"
 
 // The time text of the default save name "saveFn_<time>": hours, minutes and seconds
@@ -63,6 +64,8 @@ public:
     QStringList historyItems() const;
     static QString historyItem(const QString& entry);
     int historyIndex() const { return m_historyIndex; }
+    // The folder's entries in natural order ("dir_2" before "dir_10"), "." and ".." first;
+    // hidden (dot) entries only while the filter is off. Names are FileNames' text.
     const QStringList& folders() const { return m_folders; }
     const QStringList& files() const { return m_files; }
     bool isFileChecked(int index) const { return m_checks.value(index); }
@@ -70,6 +73,9 @@ public:
     bool useFilter() const { return m_useFilter; }
     bool allSelected() const { return m_allSelected; }
     const QString& nameText() const { return m_nameText; }
+    // Why the folder shown could not be read ("." and ".." are listed to leave it), else
+    // empty.
+    QString folderProblem() const;
     // Counts every rebuild of the folder and file lists, so a window redraws them only
     // when they changed.
     quint64 listsRevision() const { return m_listsRevision; }
@@ -95,17 +101,20 @@ public:
     void setHighlightedFile(int index);
     void setNameText(const QString& text) { m_nameText = text; }
 
-    // The text handed to the callback on OK, with now as the time of the default name.
-    QString resultText(const QTime& now) const;
+    // The paths handed to the callback on OK, with now as the time of the default name:
+    // the checked and highlighted files, or the one file or folder named. A typed name
+    // that is an absolute path is taken as it is.
+    QStringList resultPaths(const QTime& now) const;
 
     // Whether a file name passes the extension filter.
     bool acceptsFile(const QString& name) const;
 
 private:
-    void buildFileList();
+    void buildLists();
     void addToHistory(const QString& path);
 
     QString m_currentFolder;
+    FolderEntries m_listing;  // the current folder as read
     QStringList m_history;
     QList<BrowserRoot> m_roots;
     int m_defaultRootIndex = -1;

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#include "core/text/FileNames.h"
 
 namespace {
 
@@ -20,12 +23,12 @@ bool isFolder(const QByteArray& folder, const dirent* entry) {
 bool fileExists(const QString& path) {
     if (path.isEmpty()) return false;
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(FileNames::encode(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 FolderEntries listFolder(const QString& pattern) {
     FolderEntries entries;
-    const QByteArray encoded = QFile::encodeName(pattern);
+    const QByteArray encoded = FileNames::encode(pattern);
     struct stat st {};
     if (encoded.isEmpty() || ::stat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return entries;
@@ -37,14 +40,17 @@ FolderEntries listFolder(const QString& pattern) {
     const QByteArray prefix = encoded.mid(cut + 1);
 
     DIR* dir = ::opendir(folder.constData());
-    if (!dir) return entries;
+    if (!dir) {
+        entries.error = QString::fromLocal8Bit(std::strerror(errno));
+        return entries;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (!name.startsWith(prefix)) continue;
         if (isFolder(folder, entry))
-            entries.folders.append(QFile::decodeName(name));
+            entries.folders.append(FileNames::decode(name));
         else
-            entries.files.append(QFile::decodeName(name));
+            entries.files.append(FileNames::decode(name));
     }
     ::closedir(dir);
     return entries;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "core/text/FileNames.h"
+
 namespace {
 
 // Mount-table fields escape blanks and a few other bytes as \ooo.
@@ -19,7 +21,7 @@ QString unescapeMountPath(const QByteArray& field) {
         }
         out.append(field[i]);
     }
-    return QFile::decodeName(out);
+    return FileNames::decode(out);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 // Selection mode of the file browser: choose or name a file, or a folder.
 enum class BrowseMode { File = 0, Folder = 1 };
 
+// The answer to a question whether to save changes before they would be lost.
+enum class SaveChoice { Save, Discard, Cancel };
+
 // The questions and messages the parts show. Every modal one calls back before it
 // returns.
 class Dialogs {
 public:
     using Notify = std::function<void()>;
-    using PathChosen = std::function<void(const QString& pathText)>;
+    // The chosen paths, each absolute and whole: a name may hold any character.
+    using PathChosen = std::function<void(const QStringList& paths)>;
     using QueryClosed = std::function<void(int modalResult, const QStringList& values)>;
 
     virtual ~Dialogs() = default;
@@ -23,8 +27,10 @@ public:
     virtual void showConfirmDialog(const QString& text, Notify onOk, Notify onCancel) = 0;
     // Shows text for about displayMSec in the toast window; returns at once.
     virtual void toast(const QString& text, int displayMSec) = 0;
+    // Question with Save, Discard and Cancel, asked before unsaved work would be lost.
+    virtual SaveChoice askToSave(const QString& text) = 0;
     // The program's own file browser; true when it ended with OK. onChosen gets the
-    // chosen path text before this returns.
+    // chosen paths before this returns.
     virtual bool showFileBrowser(const QString& path, const QString& title, BrowseMode mode,
                                  PathChosen onChosen, const QStringList& extensions,
                                  bool saveMode) = 0;

@@ -21,6 +21,12 @@ public:
     // The list for the commands that fill it from files.
     ToneList& tones() { return m_tones; }
 
+    // True when the list holds tones that differ from what it held when it was last saved
+    // or loaded, however it was changed: losing them needs a question first.
+    bool unsaved() const { return !m_tones.empty() && m_tones != m_savedTones; }
+    // The list was just saved to a file or loaded from files.
+    void markSaved() { m_savedTones = m_tones; }
+
     bool recording() const { return m_recording; }
     // Switching on asks whether to clear a list that holds tones; declining keeps them and
     // the new ones are appended after them. The record button shows the state.
@@ -45,6 +51,7 @@ private:
     NoteEngine& m_notes;
     const Tempo& m_tempo;
     ToneList m_tones;
+    ToneList m_savedTones;  // the list as last saved or loaded
     bool m_recording = false;
     std::uint32_t m_lastStrike = 0;
 };

@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include "core/text/FileNames.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString reason(int error) { return QString::fromStdString(std::generic_category(
 InputFile::InputFile(const QString& path) {
     if (path.isEmpty()) return;
     // O_NONBLOCK: opening a FIFO must not hang; only regular files are read.
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR) fail(reason(error));
@@ -57,25 +58,12 @@ qint64 InputFile::read(char* buffer, std::size_t size) {
     }
 }
 
-QString replaceFile(const QString& path, const QByteArray& bytes) {
-    // A link is written through to the file it names, which keeps its owner and mode; the
-    // text goes to a temporary file beside that file and replaces it in one rename only
-    // when every write, the flush to the disk and the close have worked.
-    QByteArray target = QFile::encodeName(path);
-    struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
-        if (!S_ISREG(st.st_mode)) return QStringLiteral("Not a regular file");
-        if (::access(target.constData(), W_OK) != 0) return reason(errno);
-        char* real = ::realpath(target.constData(), nullptr);
-        if (!real) return reason(errno);
-        target = real;
-        std::free(real);
-    } else if (struct stat link {}; ::lstat(target.constData(), &link) == 0) {
-        return QStringLiteral("A link to a file that does not exist");
-    }
+namespace {
 
+// Writes bytes to a temporary file beside target and renames it over target once every
+// write, the flush to the disk and the close have worked. existing, when given, is what
+// stands at target now: the new file keeps its owner and mode.
+QString writeAndRename(const QByteArray& target, const QByteArray& bytes, const struct stat* existing) {
     const qsizetype slash = target.lastIndexOf('/');
     QByteArray temporary = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".piano-save-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -85,11 +73,11 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
         ::unlink(temporary.constData());
         return reason(error);
     };
-    if (exists) {
+    if (existing) {
         // Root may replace another user's file: it stays theirs, with its mode.
-        if (st.st_uid != ::geteuid() && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        if (existing->st_uid != ::geteuid() && ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
             return failWith(errno);
-        if (::fchmod(fd, st.st_mode & 07777) != 0) return failWith(errno);
+        if (::fchmod(fd, existing->st_mode & 07777) != 0) return failWith(errno);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -113,4 +101,37 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
         return reason(error);
     }
     return {};
+}
+
+}  // namespace
+
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+    // A link is written through to the file it names, which keeps its owner and mode.
+    QByteArray target = FileNames::encode(path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+        if (!S_ISREG(st.st_mode)) return QStringLiteral("Not a regular file");
+        if (::access(target.constData(), W_OK) != 0) return reason(errno);
+        char* real = ::realpath(target.constData(), nullptr);
+        if (!real) return reason(errno);
+        target = real;
+        std::free(real);
+    } else if (struct stat link {}; ::lstat(target.constData(), &link) == 0) {
+        return QStringLiteral("A link to a file that does not exist");
+    }
+    return writeAndRename(target, bytes, exists ? &st : nullptr);
+}
+
+QString replaceEntry(const QString& path, const QByteArray& bytes) {
+    // What stands at path itself counts, never what a link there names.
+    const QByteArray target = FileNames::encode(path);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+        if (S_ISREG(st.st_mode)) return writeAndRename(target, bytes, &st);
+        if (!S_ISLNK(st.st_mode)) return QStringLiteral("Not a regular file");
+    }
+    return writeAndRename(target, bytes, nullptr);
 }

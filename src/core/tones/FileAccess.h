@@ -49,3 +49,8 @@ private:
 // keeps its owner and mode; a link to nothing is refused. Empty when the file was written,
 // else the reason.
 QString replaceFile(const QString& path, const QByteArray& bytes);
+
+// Writes bytes to path the same way, replacing whatever file or link stands there: a link
+// is replaced by the file, never written through. A folder, a device or a pipe at path is
+// refused. Empty when the file was written, else the reason.
+QString replaceEntry(const QString& path, const QByteArray& bytes);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cstddef>
 
+#include "core/tones/BadLines.h"
+
 // What loading one tone file did: whether it was read, the reason when it could not be,
 // the lines that failed and how many tones were appended.
 class LoadResult {
@@ -15,33 +17,39 @@ public:
     };
 
     LoadResult() = default;
-    LoadResult(Status status, QString error, QStringList badLines, std::size_t added, QStringList changes = {})
+    LoadResult(Status status, QString error, BadLines badLines, std::size_t added, QStringList changes = {},
+               bool binary = false)
         : m_status(status),
           m_error(std::move(error)),
           m_badLines(std::move(badLines)),
           m_added(added),
-          m_changes(std::move(changes)) {}
+          m_changes(std::move(changes)),
+          m_binary(binary) {}
 
     Status status() const { return m_status; }
     // The reason when Failed, e.g. "Is a directory".
     const QString& error() const { return m_error; }
-    // Data lines that failed to convert, as read.
-    const QStringList& badLines() const { return m_badLines; }
+    // Data lines that failed to convert: their number and how they begin.
+    const BadLines& badLines() const { return m_badLines; }
     // Tones appended by this load; tones read before an error stay.
     std::size_t added() const { return m_added; }
     // What reading had to change to make tones of the file (a MIDI file's chords reduced,
     // say), one sentence each.
     const QStringList& changes() const { return m_changes; }
+    // True when the file held bytes that are never text (NUL).
+    bool binary() const { return m_binary; }
 
     // What the load has to tell the user about the file at path, for one message box: the
-    // read error with the reason, the changes, and the failed lines (the first 20 of them
-    // and how many more). Empty when there is nothing to tell.
+    // read error with the reason, a file that is not text or gave no tones, the changes,
+    // and the failed lines (the first 20 of them by number and how many more). Empty when
+    // there is nothing to tell; a missing file is not told here.
     QString problemText(const QString& path) const;
 
 private:
     Status m_status = Status::Missing;
     QString m_error;
-    QStringList m_badLines;
+    BadLines m_badLines;
     std::size_t m_added = 0;
     QStringList m_changes;
+    bool m_binary = false;
 };

@@ -22,7 +22,7 @@ LoadResult load(const QString& path, ToneList& tones) {
     // is dropped.
     if (n == 0) reader.finish();
     const LoadResult::Status status = n == 0 ? LoadResult::Status::Read : LoadResult::Status::Failed;
-    return {status, file.error(), reader.badLines(), tones.size() - before};
+    return {status, file.error(), reader.badLines(), tones.size() - before, {}, reader.sawBinary()};
 }
 
 QString mtfFileName(const QString& fileName) {

@@ -1,5 +1,6 @@
 #include "core/tones/ToneReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,14 +78,9 @@ const char* readPlainItem(const char* p, const char* end, ToneList& tones) {
     return q < end ? q + 1 : end;
 }
 
-}  // namespace
-
-bool ToneReader::parseLine(std::string_view line, ToneList& tones) {
-    line = trimmed(line);
-    // Empty lines, comments and anything else that is not a data line carry nothing.
-    if (!line.starts_with("MT,")) return true;
-    const char* p = line.data() + 3;
-    const char* const end = line.data() + line.size();
+// The items of a data line after its "MT,", [p, end), into tones; false when an item fails
+// (the tones before it have been appended).
+bool readItems(const char* p, const char* const end, ToneList& tones) {
     while (p < end) {
         // The shape every writer produces, "<digits>:<digits>" up to a comma or the end of
         // the line, is read in one pass; any other item takes the general way below.
@@ -114,29 +110,199 @@ bool ToneReader::parseLine(std::string_view line, ToneList& tones) {
     return true;
 }
 
-void ToneReader::readLine(std::string_view line) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!parseLine(line, m_tones))
-        m_badLines.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+// The longest part that can still be a 32-bit number once shortened by shortPart: a blank,
+// a sign, a "0x", a zero and ten digits, with room to spare.
+constexpr std::size_t MaxNumberChars = 64;
+
+// A part of an item (text between colons), perhaps not complete yet, shortened so that it
+// reads the same however it goes on: a run of blanks counts as one blank (leading blanks
+// are skipped, any other blank fails the number), leading zeros count as two ("00x1" must
+// not become the hexadecimal "0x1"), and a part that is still too long for any 32-bit
+// number becomes "x", which fails like it.
+std::string shortPart(std::string_view part) {
+    std::string out;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (isBlank(part[i]) && !out.empty() && isBlank(out.back())) continue;
+        out += part[i];
+    }
+    std::size_t digits = 0;
+    if (digits < out.size() && isBlank(out[digits])) ++digits;
+    if (digits < out.size() && (out[digits] == '+' || out[digits] == '-')) ++digits;
+    std::size_t keepZeros = 2;
+    if (digits < out.size() && out[digits] == '$') {
+        digits += 1;
+        keepZeros = 1;
+    } else if (out.size() - digits > 2 && out[digits] == '0' && (out[digits + 1] == 'x' || out[digits + 1] == 'X')) {
+        digits += 2;
+        keepZeros = 1;
+    }
+    std::size_t zeros = 0;
+    while (digits + zeros < out.size() && out[digits + zeros] == '0') ++zeros;
+    if (zeros > keepZeros) out.erase(digits + keepZeros, zeros - keepZeros);
+    return out.size() > MaxNumberChars ? std::string("x") : out;
+}
+
+// The last item of a data line, whose end has not arrived yet, shortened so that it reads
+// the same: runs of colons count as one, only the first two parts count (a colon after
+// the second ends what matters), and each of them is shortened as a part.
+void shortenItem(std::string& item) {
+    std::string out;
+    std::size_t i = 0;
+    const auto colons = [&] {
+        if (i < item.size() && item[i] == ':') out += ':';
+        while (i < item.size() && item[i] == ':') ++i;
+    };
+    const auto part = [&] {
+        const std::size_t begin = i;
+        while (i < item.size() && item[i] != ':') ++i;
+        out += shortPart(std::string_view(item).substr(begin, i - begin));
+    };
+    colons();
+    part();
+    colons();
+    part();
+    if (i < item.size()) out += ':';
+    item = std::move(out);
+}
+
+}  // namespace
+
+bool ToneReader::parseLine(std::string_view line, ToneList& tones) {
+    line = trimmed(line);
+    // Empty lines, comments and anything else that is not a data line carry nothing.
+    if (!line.starts_with("MT,")) return true;
+    return readItems(line.data() + 3, line.data() + line.size(), tones);
 }
 
 void ToneReader::feed(const char* data, std::size_t size) {
+    if (!m_sawBinary && size > 0 && std::memchr(data, 0, size)) m_sawBinary = true;
     std::string_view rest(data, size);
     for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
-        if (m_pending.empty()) {
-            readLine(rest.substr(0, lf));
+        // A line that lies whole in these bytes is read where it lies; one that began in
+        // earlier bytes is finished from what was held of it.
+        if (m_lineLength == 0) {
+            readWholeLine(rest.substr(0, lf));
         } else {
-            m_pending.append(rest.substr(0, lf));
-            readLine(m_pending);
-            m_pending.clear();
+            take(rest.substr(0, lf));
+            lineEnded();
         }
         rest.remove_prefix(lf + 1);
     }
-    m_pending.append(rest);
+    take(rest);
+}
+
+void ToneReader::readWholeLine(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!parseLine(line, m_tones)) {
+        const std::size_t shown = std::min(line.size(), std::size_t(BadLine::MaxChars));
+        m_badLines.add(BadLine(m_lineNumber, QString::fromLatin1(line.data(), qsizetype(shown)),
+                               line.size() > std::size_t(BadLine::MaxChars)));
+    }
+    ++m_lineNumber;
 }
 
 void ToneReader::finish() {
-    if (!m_pending.empty()) readLine(m_pending);
+    if (m_lineLength > 0) lineEnded();
+    m_pending = std::string();
+}
+
+// Bytes of the current line (no line end among them).
+void ToneReader::take(std::string_view piece) {
+    if (piece.empty()) return;
+    if (m_start.size() < std::size_t(BadLine::MaxChars))
+        m_start.append(piece.substr(0, std::size_t(BadLine::MaxChars) - m_start.size()));
+    m_lineLength += piece.size();
+    m_lastByte = piece.back();
+
+    // Most lines arrive whole: they are told from their own bytes, without a copy.
+    if (m_kind == LineKind::Open && m_pending.empty()) {
+        while (!piece.empty() && isBlank(piece.front())) piece.remove_prefix(1);
+        if (piece.size() >= 3) {
+            m_kind = piece.starts_with("MT,") ? LineKind::Data : LineKind::Other;
+            if (m_kind == LineKind::Data) takeItems(piece.substr(3));
+            return;
+        }
+    }
+    while (!piece.empty() && m_kind == LineKind::Open) {
+        const std::string_view slice = piece.substr(0, m_heldBytes);
+        piece.remove_prefix(slice.size());
+        m_pending.append(slice);
+        // The line is trimmed: leading blanks tell nothing.
+        std::size_t first = 0;
+        while (first < m_pending.size() && isBlank(m_pending[first])) ++first;
+        m_pending.erase(0, first);
+        if (m_pending.size() < 3) continue;
+        if (m_pending.starts_with("MT,")) {
+            m_kind = LineKind::Data;
+            const std::string items = m_pending.substr(3);
+            m_pending.clear();
+            takeItems(items);
+        } else {
+            // Not a data line: nothing of it is read.
+            m_kind = LineKind::Other;
+            m_pending.clear();
+        }
+    }
+    if (m_kind == LineKind::Data) takeItems(piece);
+}
+
+// Bytes of a data line's items: the items they complete are read at once, and only the
+// start of the last one, which goes on in the next bytes, is held.
+void ToneReader::takeItems(std::string_view piece) {
+    const std::size_t last = piece.rfind(',');
+    if (last != std::string_view::npos) {
+        std::string_view items = piece.substr(0, last);
+        if (!m_pending.empty()) {
+            // The item begun in earlier bytes ends at the first comma.
+            const std::size_t end = std::min(items.find(','), items.size());
+            holdItem(items.substr(0, end));
+            const bool ok = readItems(m_pending.data(), m_pending.data() + m_pending.size(), m_tones);
+            m_pending.clear();
+            if (!ok) return failLine();
+            items.remove_prefix(std::min(end + 1, items.size()));
+        }
+        if (!readItems(items.data(), items.data() + items.size(), m_tones)) return failLine();
+        piece.remove_prefix(last + 1);
+    }
+    holdItem(piece);
+}
+
+// Adds bytes to the held start of an item, shortening it whenever it grows long.
+void ToneReader::holdItem(std::string_view part) {
+    while (!part.empty() && m_kind == LineKind::Data) {
+        const std::string_view slice = part.substr(0, m_heldBytes);
+        part.remove_prefix(slice.size());
+        m_pending.append(slice);
+        if (m_pending.size() > m_heldBytes / 2) shortenItem(m_pending);
+    }
+}
+
+void ToneReader::failLine() {
+    m_kind = LineKind::Other;
     m_pending.clear();
-    m_pending.shrink_to_fit();
+    m_lineFailed = true;
+}
+
+void ToneReader::lineEnded() {
+    if (m_kind == LineKind::Data) {
+        // A CR just before the LF belongs to the line end; blanks at the end are trimmed.
+        if (m_lastByte == '\r' && !m_pending.empty() && m_pending.back() == '\r') m_pending.pop_back();
+        while (!m_pending.empty() && isBlank(m_pending.back())) m_pending.pop_back();
+        if (!readItems(m_pending.data(), m_pending.data() + m_pending.size(), m_tones)) m_lineFailed = true;
+    }
+    if (m_lineFailed) {
+        const std::uint64_t length = m_lineLength - (m_lastByte == '\r' ? 1 : 0);
+        const qsizetype shown = qsizetype(std::min<std::uint64_t>(length, std::uint64_t(BadLine::MaxChars)));
+        m_badLines.add(BadLine(m_lineNumber, QString::fromLatin1(m_start.data(), shown),
+                               length > std::uint64_t(BadLine::MaxChars)));
+    }
+    ++m_lineNumber;
+    m_kind = LineKind::Open;
+    m_lineFailed = false;
+    m_lineLength = 0;
+    m_lastByte = 0;
+    m_start.clear();
+    m_pending.clear();
+    // A long data line leaves a large buffer behind; the next lines need little.
+    if (m_pending.capacity() > 4 * m_heldBytes) m_pending.shrink_to_fit();
 }

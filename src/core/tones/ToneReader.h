@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/tones/BadLines.h"
 #include "core/tones/Tone.h"
 
 // Reads the text of a Music Tone file (".mtf"): 8-bit Latin-1 text, "//" comment lines
@@ -21,13 +21,22 @@
 // fails the item, which ends that line: tones before it stay, the rest is not read.
 // Only the low 8 bits of each value count; a KeyId of 89 or more becomes 89, a Duration
 // above 32 becomes 32 and 0 becomes 1.
+//
+// What the reader holds does not grow with the length of a line: a data line is read item
+// by item as it arrives, anything else is passed over, and of a bad line only its number
+// and first characters are kept.
 class ToneReader {
 public:
     // The largest KeyId and Duration a tone read from a file can have.
     static constexpr std::uint8_t MaxKeyId = 89;
     static constexpr std::uint8_t MaxDuration = 32;
 
-    explicit ToneReader(ToneList& tones) : m_tones(tones) {}
+    // How many bytes of an unfinished line are held before the complete items in them are
+    // read; an item longer than that is shortened without changing what it reads as.
+    static constexpr std::size_t DefaultHeldBytes = 64 * 1024;
+
+    explicit ToneReader(ToneList& tones, std::size_t heldBytes = DefaultHeldBytes)
+        : m_tones(tones), m_heldBytes(heldBytes < 16 ? 16 : heldBytes) {}
 
     // Reads a stream of file bytes in pieces of any size; each line is read as soon as
     // its line end has arrived.
@@ -36,7 +45,9 @@ public:
     void finish();
 
     // The lines that failed, as read (untrimmed, without their line end).
-    const QStringList& badLines() const { return m_badLines; }
+    const BadLines& badLines() const { return m_badLines; }
+    // True once a NUL byte was read: the file is not text.
+    bool sawBinary() const { return m_sawBinary; }
 
     // Reads one line (without its line end) into tones. False when an item failed; the
     // tones of the line before that item have been appended. Lines that are not data
@@ -44,9 +55,28 @@ public:
     static bool parseLine(std::string_view line, ToneList& tones);
 
 private:
-    void readLine(std::string_view line);
+    enum class LineKind {
+        Open,   // only blanks so far, or too few characters to tell
+        Data,   // a data line: m_pending holds the start of its last item
+        Other,  // not a data line, or a data line that failed: the rest is passed over
+    };
+
+    void readWholeLine(std::string_view line);
+    void take(std::string_view piece);
+    void takeItems(std::string_view piece);
+    void holdItem(std::string_view part);
+    void lineEnded();
+    void failLine();
 
     ToneList& m_tones;
-    std::string m_pending;  // the start of a line whose end has not arrived yet
-    QStringList m_badLines;
+    const std::size_t m_heldBytes;
+    std::string m_pending;  // the part of the current line that still matters
+    std::string m_start;    // the first BadLine::MaxChars bytes of the current line
+    std::uint64_t m_lineLength = 0;
+    char m_lastByte = 0;
+    qint64 m_lineNumber = 1;
+    LineKind m_kind = LineKind::Open;
+    bool m_lineFailed = false;
+    BadLines m_badLines;
+    bool m_sawBinary = false;
 };

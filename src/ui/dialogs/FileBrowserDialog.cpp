@@ -22,6 +22,8 @@
 
 #include "app/dialogs/WindowFit.h"
 
+#include "core/text/FileNames.h"
+
 namespace {
 
 // A list that lays its items out in two columns, filling rows left to right.
@@ -42,6 +44,17 @@ protected:
         const QSize cell(std::max(40, inner / 2), fontMetrics().height() + 8);
         if (gridSize() != cell) setGridSize(cell);
     }
+};
+
+// The folder list: a click enters a folder, so the second press of a double click lands
+// in the folder just entered. The item view would take that press on another item for a
+// new press, and its release would enter whatever lies under the pointer; it does nothing.
+class FolderList : public TwoColumnList {
+public:
+    using TwoColumnList::TwoColumnList;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 QToolButton* parentButton(const char* name, QWidget* parent) {
@@ -108,7 +121,7 @@ void FileBrowserDialog::buildControls() {
     folderLayout->setContentsMargins(0, 0, 0, 0);
     folderLayout->addWidget(new QLabel(QStringLiteral("Folders"), m_folderArea));
     auto* folderRow = new QHBoxLayout;
-    m_folders = new TwoColumnList(m_folderArea);
+    m_folders = new FolderList(m_folderArea);
     m_folders->setObjectName(QStringLiteral("lbxDir"));
     m_upInFolders = parentButton("sbPriDir1", m_folderArea);
     folderRow->addWidget(m_folders, 1);
@@ -174,7 +187,10 @@ void FileBrowserDialog::buildControls() {
     connect(m_upInPath, &QToolButton::clicked, this, act([this](bool) { m_model.goUp(); }));
     connect(m_upInFolders, &QToolButton::clicked, this, act([this](bool) { m_model.goUp(); }));
     connect(m_folders, &QListWidget::itemClicked, this,
-            act([this](QListWidgetItem* item) { m_model.clickFolder(item->text()); }));
+            act([this](QListWidgetItem* item) {
+                const int row = m_folders->row(item);
+                if (row >= 0 && row < m_model.folders().size()) m_model.clickFolder(m_model.folders()[row]);
+            }));
     connect(m_files, &QListWidget::itemClicked, this,
             act([this](QListWidgetItem* item) { m_model.clickFile(m_files->row(item)); }));
     connect(m_files, &QListWidget::currentRowChanged, this,
@@ -228,20 +244,27 @@ void FileBrowserDialog::setStartFile(const QString& fileName) {
 }
 
 void FileBrowserDialog::confirm() {
-    if (m_onChosen) m_onChosen(m_model.resultText(QTime::currentTime()));
+    if (m_onChosen) m_onChosen(m_model.resultPaths(QTime::currentTime()));
     accept();
 }
 
 void FileBrowserDialog::fillLists() {
+    // Names that are not UTF-8 are shown readably; the model keeps their bytes.
     m_folders->clear();
-    m_folders->addItems(m_model.folders());
+    for (const QString& name : m_model.folders()) m_folders->addItem(FileNames::shown(name));
     m_files->clear();
     for (qsizetype i = 0; i < m_model.files().size(); ++i) {
-        auto* item = new QListWidgetItem(m_model.files()[i], m_files);
+        auto* item = new QListWidgetItem(FileNames::shown(m_model.files()[i]), m_files);
         if (m_model.fileChecksShown()) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(m_model.isFileChecked(int(i)) ? Qt::Checked : Qt::Unchecked);
         }
+    }
+    // A folder that cannot be read says so where its files would be.
+    if (const QString problem = m_model.folderProblem(); !problem.isEmpty()) {
+        auto* item = new QListWidgetItem(problem, m_files);
+        item->setFlags(Qt::NoItemFlags);
+        item->setToolTip(problem);
     }
     m_shownRevision = m_model.listsRevision();
     m_shownChecks = m_model.fileChecksShown();
@@ -261,17 +284,19 @@ void FileBrowserDialog::sync() {
     m_roots->setCurrentIndex(m_model.rootIndex());
 
     QStringList shownHistory;
+    QStringList historyItems;
+    for (const QString& item : m_model.historyItems()) historyItems.append(FileNames::shown(item));
     for (int i = 0; i < m_history->count(); ++i) shownHistory.append(m_history->itemText(i));
-    if (shownHistory != m_model.historyItems()) {
+    if (shownHistory != historyItems) {
         m_history->clear();
-        m_history->addItems(m_model.historyItems());
+        m_history->addItems(historyItems);
     }
     m_history->setCurrentIndex(m_model.historyIndex());
-    m_history->setToolTip(m_model.currentFolder());
+    m_history->setToolTip(FileNames::shown(m_model.currentFolder()));
 
     if (m_shownRevision != m_model.listsRevision() || m_shownChecks != m_model.fileChecksShown()) fillLists();
     if (m_shownChecks) {
-        for (int i = 0; i < m_files->count(); ++i)
+        for (int i = 0; i < m_model.files().size(); ++i)
             m_files->item(i)->setCheckState(m_model.isFileChecked(i) ? Qt::Checked : Qt::Unchecked);
     }
     m_files->setCurrentRow(m_model.highlightedFile());

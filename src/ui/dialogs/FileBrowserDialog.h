@@ -36,8 +36,8 @@ public:
     void setMode(BrowseMode mode);
     void setCurrentFolder(const QString& path);
     void setStartFile(const QString& fileName);
-    // Gets the result text when the user confirms, before the window closes.
-    void setOnChosen(std::function<void(const QString& pathText)> onChosen) {
+    // Gets the chosen paths when the user confirms, before the window closes.
+    void setOnChosen(std::function<void(const QStringList& paths)> onChosen) {
         m_onChosen = std::move(onChosen);
     }
 
@@ -58,7 +58,7 @@ private:
     void confirm();
 
     FileBrowserModel m_model;
-    std::function<void(const QString& pathText)> m_onChosen;
+    std::function<void(const QStringList& paths)> m_onChosen;
     quint64 m_shownRevision = ~quint64(0);
     bool m_shownChecks = false;
     QMargins m_fittedFrame;

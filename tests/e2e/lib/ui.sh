@@ -64,12 +64,20 @@ start_piano() {
   [ -n "$WIN" ] || fail "no visible window of the piano"
 }
 
+# Answers Discard when the piano asks about unsaved tones (it asks at once, if at all).
+discard_unsaved() {
+  until_true 2 visible saveQuestion || return 0
+  click btnDiscardTones
+}
+
 # Closes the window through the window manager (asking again if a close went to a toast
-# that had the focus) and expects the program to end with success within T seconds.
+# that had the focus), discards unsaved tones when asked, and expects the program to end
+# with success within T seconds.
 close_piano() {
   local limit=${1:-10} rc
   for _ in 1 2 3; do
     xdotool windowactivate --sync "$WIN" key --clearmodifiers alt+F4 2>/dev/null || true
+    discard_unsaved
     until_true "$limit" sh -c "! kill -0 $PIANO 2>/dev/null" && break
   done
   kill -0 "$PIANO" 2>/dev/null && fail "the piano did not close"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,11 +131,18 @@ const QByteArray mixedFile =
     "MT,66:7,\n"
     "MT,67:8";
 
+BadLines mixedBadLines() {
+    BadLines bad;
+    bad.add(BadLine(3, "  MT,64:x,65:1,  ", false));
+    bad.add(BadLine(6, "MT,1:2\rMT,3:4", false));
+    return bad;
+}
+
 TEST(ToneReader, GivesTheSameResultHoweverTheBytesArrive) {
     ToneList expected;
-    const QStringList expectedBad = Reference::readText(mixedFile, expected);
+    const BadLines expectedBad = Reference::readBadLines(mixedFile, expected);
     ASSERT_EQ(expected, (ToneList{{60, 4}, {62, 5}, {66, 7}, {67, 8}}));
-    ASSERT_EQ(expectedBad, (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
+    ASSERT_EQ(expectedBad, mixedBadLines());
 
     for (qsizetype cut1 = 0; cut1 <= mixedFile.size(); ++cut1) {
         for (qsizetype cut2 = cut1; cut2 <= mixedFile.size(); cut2 += 3) {
@@ -162,7 +170,7 @@ TEST_F(LoadFile, AppendsTonesAndCollectsBadLines) {
     EXPECT_EQ(r.status(), LoadResult::Status::Read);
     EXPECT_EQ(tones, (ToneList{{14, 8}, {60, 4}, {62, 5}, {66, 7}, {67, 8}}));
     EXPECT_EQ(r.added(), 4u);
-    EXPECT_EQ(r.badLines(), (QStringList{"  MT,64:x,65:1,  ", "MT,1:2\rMT,3:4"}));
+    EXPECT_EQ(r.badLines(), mixedBadLines());
 }
 
 TEST_F(LoadFile, CommentsOnlyAddNothing) {
@@ -214,18 +222,74 @@ TEST(InputFileRead, NothingNowIsAnErrorNotAnEndlessLoop) {
 TEST(LoadProblems, OneTextWithTheReasonAndTheFirstLines) {
     EXPECT_EQ(LoadResult().problemText("/x/a.mtf"), "");
 
-    QStringList badLines;
-    for (int i = 1; i <= 23; ++i) badLines.append(QStringLiteral("MT,bad%1").arg(i));
-    const QString lines = LoadResult(LoadResult::Status::Read, {}, badLines, 0).problemText("/x/a.mtf");
-    EXPECT_TRUE(lines.startsWith("23 lines of \"/x/a.mtf\" could not be read:\nMT,bad1\nMT,bad2\n"));
-    EXPECT_TRUE(lines.endsWith("\nMT,bad20\n... and 3 more."));
+    BadLines badLines;
+    for (int i = 1; i <= 23; ++i) badLines.add(BadLine(i * 2, QStringLiteral("MT,bad%1").arg(i), i == 2));
+    const QString lines = LoadResult(LoadResult::Status::Read, {}, badLines, 1).problemText("/x/a.mtf");
+    EXPECT_TRUE(lines.startsWith("23 lines of \"/x/a.mtf\" could not be read:\nline 2: MT,bad1\nline 4: MT,bad2...\n"));
+    EXPECT_TRUE(lines.endsWith("\nline 40: MT,bad20\n... and 3 more."));
     EXPECT_FALSE(lines.contains("bad21"));
 
-    const LoadResult failed(LoadResult::Status::Failed, "Input/output error", {"MT,x:1"}, 7);
+    BadLines one;
+    one.add(BadLine(9, "MT,x:1", false));
+    const LoadResult failed(LoadResult::Status::Failed, "Input/output error", one, 7);
     EXPECT_EQ(failed.problemText("/x/a.mtf"),
               "Could not read \"/x/a.mtf\": Input/output error.\n"
               "The 7 tones read before the error were kept.\n\n"
-              "1 line of \"/x/a.mtf\" could not be read:\nMT,x:1");
+              "1 line of \"/x/a.mtf\" could not be read:\nline 9: MT,x:1");
+
+    // A file that gave nothing, or is not text, is named too.
+    EXPECT_EQ(LoadResult(LoadResult::Status::Read, {}, {}, 0).problemText("/x/e.mtf"), "\"/x/e.mtf\" holds no tones.");
+    EXPECT_EQ(LoadResult(LoadResult::Status::Read, {}, {}, 0, {}, true).problemText("/x/b.mtf"),
+              "\"/x/b.mtf\" is not a text file.");
+}
+
+// However long a line, the reader holds only a bounded part of it: the tones of a long
+// data line all arrive, and a long bad line is kept as its number and first characters.
+TEST(ToneReader, LongLinesAreReadWithoutKeepingThem) {
+    std::string data = "// x\nMT,";
+    ToneList expected;
+    for (int i = 0; i < 100000; ++i) {
+        data += std::to_string(i % 89) + ':' + std::to_string(i % 32 + 1) + ',';
+        expected.push_back({std::uint8_t(i % 89), std::uint8_t(i % 32 + 1)});
+    }
+    // Items that only shorten correctly: long runs of blanks, colons and leading zeros, a
+    // long ignored third part, and a long last item that ends in blanks.
+    data += "  " + std::string(70000, ' ') + "7:" + std::string(70000, ':') + std::string(70000, '0') + "9:" +
+            std::string(70000, 'z') + ",0x" + std::string(70000, '0') + "1F:$" + std::string(70000, '0') + "2,5:" + std::string(70000, '0') + "6" + std::string(70000, ' ') + "\r\n";
+    expected.push_back({7, 9});
+    expected.push_back({31, 2});
+    expected.push_back({5, 6});
+    data += "MT,1:1,x:" + std::string(300000, 'y') + "\n";
+    data += std::string(300000, '/') + "\n";
+    data += "MT,2:2,1" + std::string(70000, '0') + ":3\n";  // a key far beyond 32 bits fails
+    expected.push_back({1, 1});
+    expected.push_back({2, 2});
+
+    for (const std::size_t piece : {std::size_t(4096), std::size_t(256 * 1024)}) {
+        ToneList tones;
+        ToneReader reader(tones);
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            reader.feed(data.data() + at, std::min(piece, data.size() - at));
+        reader.finish();
+        EXPECT_EQ(tones, expected) << piece;
+        BadLines bad;
+        bad.add(BadLine(3, QString::fromLatin1("MT,1:1,x:" + QByteArray(71, 'y')), true));
+        bad.add(BadLine(5, QString::fromLatin1("MT,2:2,1" + QByteArray(72, '0')), true));
+        EXPECT_EQ(reader.badLines(), bad) << piece;
+    }
+}
+
+// Of millions of bad lines only the first 20 are kept, with the count of all.
+TEST(ToneReader, ManyBadLinesKeepTwentyAndTheCount) {
+    std::string data;
+    for (int i = 0; i < 100000; ++i) data += "MT,x:1\n";
+    ToneList tones;
+    ToneReader reader(tones);
+    reader.feed(data.data(), data.size());
+    reader.finish();
+    EXPECT_EQ(reader.badLines().count(), 100000);
+    ASSERT_EQ(reader.badLines().kept().size(), 20);
+    EXPECT_EQ(reader.badLines().kept().back(), BadLine(20, "MT,x:1", false));
 }
 
 }  // namespace

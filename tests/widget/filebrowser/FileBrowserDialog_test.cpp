@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,10 @@
 #include <QToolButton>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/text/FileNames.h"
 #include "support/TempDir.h"
 #include "support/WhenModal.h"
 #include "ui/QtDialogs.h"
@@ -45,7 +50,7 @@ protected:
     }
     QString root() const { return dir.path() + '/'; }
     Dialogs::PathChosen keep() {
-        return [this](const QString& text) { result = text; };
+        return [this](const QStringList& paths) { result = paths; };
     }
     // The browser as the parts reach it: through the Qt dialogs on the real clock.
     bool browse(const QString& path, const QString& title, bool saveMode) {
@@ -55,7 +60,7 @@ protected:
     QtClock clock;
     QtDialogs dialogs{clock};
     TempDir dir;
-    std::optional<QString> result;
+    std::optional<QStringList> result;
 };
 
 TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
@@ -98,7 +103,7 @@ TEST_F(BrowserDialog, OpenModeIsDrivenWithClicks) {
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
     EXPECT_TRUE(browse(dir.file("fn"), "Import Music Tone File.", false));
-    EXPECT_EQ(result, root() + "Songs/four.mtf;" + root() + "Songs/three.mtf;");
+    EXPECT_EQ(result, (QStringList{root() + "Songs/four.mtf", root() + "Songs/three.mtf"}));
 }
 
 TEST_F(BrowserDialog, SaveModeTakesATypedName) {
@@ -119,7 +124,7 @@ TEST_F(BrowserDialog, SaveModeTakesATypedName) {
         QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
     });
     EXPECT_TRUE(browse(dir.file("one.mtf"), "Export Music Tone File.", true));
-    EXPECT_EQ(result, root() + "tune");
+    EXPECT_EQ(result, QStringList{root() + "tune"});
 }
 
 TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
@@ -133,13 +138,54 @@ TEST_F(BrowserDialog, DoubleClickConfirmsAndCancelCallsNothing) {
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     });
     EXPECT_TRUE(browse(dir.file("fn"), "t", false));
-    EXPECT_EQ(result, root() + "two.MTF;");
+    EXPECT_EQ(result, QStringList{root() + "two.MTF"});
 
     result.reset();
     whenModal([](QWidget* d) { QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
     EXPECT_FALSE(browse(dir.file("fn"), "t", false));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A click enters a folder; the second click of a double click lands in the folder just
+// entered, where "Deeper" lies under the pointer as "Songs" did, and must not enter it.
+TEST_F(BrowserDialog, TheSecondClickOfADoubleClickOnAFolderDoesNothing) {
+    dir.mkdir("Songs/Deeper");
+    whenModal([this](QWidget* d) {
+        auto* folders = control<QListWidget>(d, "lbxDir");
+        const QListWidgetItem* songs = folders->findItems("Songs", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(songs);
+        const QPoint at = folders->visualItemRect(songs).center();
+        // The window system sends a click, then the double-click press and its release.
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(folders->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(items(folders), (QStringList{".", "..", "Deeper"}));
+        EXPECT_TRUE(folders->visualItemRect(folders->item(2)).contains(at));
+        EXPECT_EQ(control<QComboBox>(d, "cbDirHistry")->toolTip(), root() + "Songs/");
+        // A later single click enters as before.
+        clickItem(folders, "Deeper");
+        EXPECT_EQ(control<QComboBox>(d, "cbDirHistry")->toolTip(), root() + "Songs/Deeper/");
+        QTest::mouseClick(control<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+    });
+    browse(dir.file("fn"), "t", false);
+}
+
+// A name that is not UTF-8 is listed readably and handed over as its exact bytes.
+TEST_F(BrowserDialog, ANameThatIsNotUtf8IsShownAndChosenByItsBytes) {
+    const QByteArray latin = QFile::encodeName(root()) + "latin\xe9.mtf";
+    const int fd = ::open(latin.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    whenModal([](QWidget* d) {
+        auto* files = control<QListWidget>(d, "lbxFile");
+        EXPECT_EQ(items(files), (QStringList{"latin\\xE9.mtf", "one.mtf", "two.MTF"}));
+        clickItem(files, "latin\\xE9.mtf");
+        QTest::mouseClick(control<QPushButton>(d, "btnOk"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(browse(dir.file("fn"), "t", false));
+    ASSERT_TRUE(result && result->size() == 1);
+    EXPECT_EQ(FileNames::encode(result->front()), latin);
 }
 
 }  // namespace

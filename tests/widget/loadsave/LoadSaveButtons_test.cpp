@@ -4,7 +4,10 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +16,8 @@
 #include "app/tonefiles/ToneFileCommands.h"
 #include "app/tones/Recorder.h"
 #include "ui/MainWindow.h"
+#include "ui/QtClock.h"
+#include "ui/QtDialogs.h"
 #include "support/QtPrint.h"
 #include "support/RealPianoWindow.h"
 #include "support/TempDir.h"
@@ -70,6 +75,29 @@ TEST(LoadSaveButtons, SaveUnderANameThenLoadItBack) {
     QTest::mouseClick(window.control("sbLoadMtf"), Qt::LeftButton);
     EXPECT_EQ(recorder.tones(), recorded);
 
+}
+
+// A load message of many files' problems never grows past the screen: it shows what fits
+// and keeps the whole text in its details.
+TEST(LoadMessage, NeverGrowsPastTheScreen) {
+    QtClock clock;
+    QtDialogs dialogs{clock};
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i) lines.append(QStringLiteral("\"/home/u/song%1.mtf\" holds no tones.").arg(i));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    bool checked = false;
+    whenModal([&](QWidget* box) {
+        EXPECT_LE(box->height(), screen.height());
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->text().startsWith(lines[0]));
+        EXPECT_FALSE(message->text().contains(lines[399]));
+        EXPECT_EQ(message->detailedText(), lines.join(u'\n'));
+        checked = true;
+        message->accept();
+    });
+    dialogs.showMessage(lines.join(u'\n'));
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

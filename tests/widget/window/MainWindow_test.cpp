@@ -161,7 +161,14 @@ TEST_F(PianoWindow, ClosingEndsRecordingAndPlaybackAndCloses) {
     piano.playback().togglePlay();
     ASSERT_TRUE(piano.recorder().recording());
     ASSERT_TRUE(piano.playback().playing());
+    // The tone is not saved: Cancel keeps the window and everything going, Discard closes.
+    dialogs.saveAnswers = {SaveChoice::Cancel, SaveChoice::Discard};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(piano.recorder().recording());
+    EXPECT_TRUE(piano.playback().playing());
     EXPECT_TRUE(window.close());
+    EXPECT_EQ(dialogs.saveQuestions.size(), 2);
     EXPECT_FALSE(piano.recorder().recording());
     EXPECT_FALSE(piano.playback().playing());
     EXPECT_EQ(window.control("sbRecord")->property("imageIndex").toInt(), 12);  // left as it was

@@ -57,7 +57,9 @@ TEST(NoteRecordingFile, ReplacesWhatStandsThereWithoutWritingThroughALink) {
             EXPECT_EQ(written, "");
             EXPECT_FALSE(S_ISREG(st.st_mode));
         }
-        if (QFile::exists(dir.file("precious"))) EXPECT_EQ(readAll(dir.file("precious")), "keep me");
+        if (QFile::exists(dir.file("precious"))) {
+            EXPECT_EQ(readAll(dir.file("precious")), "keep me");
+        }
         EXPECT_FALSE(QFile::exists(dir.file("gone")));
         EXPECT_EQ(QDir(resources.documents).entryList(QDir::Hidden | QDir::Files).filter(".piano-save"), QStringList{});
     }

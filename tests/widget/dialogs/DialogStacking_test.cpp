@@ -72,7 +72,7 @@ TEST_F(Stacking, QuestionsAskedFromTheBrowserBelongToIt) {
         });
         dialogs.showFileBrowser(
             dir.file("fn"), "Save", BrowseMode::File,
-            [&](const QString&) {
+            [&](const QStringList&) {
                 whenModal(
                     [&](QWidget* question) {
                         owner = question->parentWidget();

@@ -33,7 +33,7 @@ struct BrowserFit : ::testing::Test {
         whenModal(std::move(script));
         return dialogs.showFileBrowser(
             dir.file("fn"), "Save", BrowseMode::File,
-            [this](const QString& text) { result = text; }, {".mtf"}, true);
+            [this](const QStringList& paths) { result = paths.join(u';'); }, {".mtf"}, true);
     }
     QtClock clock;
     QtDialogs dialogs{clock};

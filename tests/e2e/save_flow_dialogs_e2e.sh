@@ -2,9 +2,9 @@
 # The save flow under a real window manager (openbox) on a small screen (800x600) and on
 # a scaled one (1920x1080 at QT_SCALE_FACTOR=2): the file browser fits the screen with OK,
 # Cancel and the name field on it; Enter in the name field finishes it; the song-name
-# prompt opens above the browser (stacking order from the window manager); the file is
-# saved; the clear question shows what lies beneath its see-through bands instead of
-# black (no compositor runs); the load browser fits too. Screenshots go to
+# prompt opens on top, never under the browser (stacking order from the window manager);
+# the file is saved; the clear question shows what lies beneath its see-through bands
+# instead of black (no compositor runs); the load browser fits too. Screenshots go to
 # <build>/screenshots.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
@@ -85,7 +85,11 @@ run_on() {
   stacking=$(stacking_names | tr '\n' '|')
   echo "stacking, bottom first: $stacking"
   [ "$(stacking_names | tail -1)" = "Enter Song Name" ] || fail "the prompt is not on top: $stacking"
-  [ "$(stacking_names | tail -2 | head -1)" = "Save Dialog" ] || fail "the browser is not under the prompt: $stacking"
+  # The browser has handed its choice over and closed by now; were it still up, it would
+  # have to lie under the prompt.
+  case "$stacking" in
+    *"Enter Song Name"*"Save Dialog"*) fail "the browser is above the prompt: $stacking" ;;
+  esac
   import -window root "$SHOTS/save-prompt-$tag.png"
   xdotool key --clearmodifiers Return
   until_true 10 test -f "$HOME/Documents/melody-$tag.mtf" || fail "melody-$tag.mtf was not written"

@@ -17,6 +17,7 @@
 //                 stall of the event loop meanwhile (target under 20 ms)
 //   reconnect     the emulator killed and started again under the same number: from its
 //                 "ready" line to the window holding the port again (target under 2 s)
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -315,6 +316,9 @@ int main(int argc, char** argv) {
         page.clearButton()->click();
         std::atomic<bool> flooding{true};
         std::atomic<long long> flooded{0};
+        // Non-blocking, so that the device can be stopped while the program reads behind.
+        const int masterFlags = fcntl(master, F_GETFL);
+        fcntl(master, F_SETFL, masterFlags | O_NONBLOCK);
         std::thread flood([&] {
             pthread_setname_np(pthread_self(), "flood");
             // 100 KB every 10 ms, at most, paced against the clock.
@@ -345,6 +349,7 @@ int main(int argc, char** argv) {
         const auto floodTicks1 = threadTicks();
         flooding = false;
         flood.join();
+        fcntl(master, F_SETFL, masterFlags);
         long floodUsed = 0;
         for (const auto& [thread, t] : floodTicks1)
             if (thread != "flood") floodUsed += t - (floodTicks0.count(thread) ? floodTicks0.at(thread) : 0);

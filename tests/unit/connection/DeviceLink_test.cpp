@@ -8,6 +8,7 @@
 #include "support/FakeConnectionView.h"
 #include "support/FakeDialogs.h"
 #include "support/PtyPort.h"
+#include "support/TempDir.h"
 #include "support/QtPrint.h"
 #include "support/UiQueue.h"
 
@@ -496,4 +497,49 @@ TEST_F(DeviceLinkTest, ShuttingDownDropsARunningTransferAtOnce) {
     clock.advance(5000);
     EXPECT_TRUE(dialogs.toasts.empty());
     EXPECT_EQ(device.readAll(), QByteArray::fromHex("6500") + kEnd + QByteArray::fromHex("6500") + kEnd);
+}
+
+// A USB adapter that comes back under the same number is taken back only when it is the
+// same device: one with another serial number plugged into the same socket is left alone.
+TEST(DeviceLinkUsb, OnlyTheSameUsbDeviceIsTakenBack) {
+    TempDir machine;
+    machine.mkdir("ports");
+    machine.mkdir("dev");
+    const QString usb = machine.mkdir("sys/devices/usb1/1-1/1-1:1.0");
+    machine.write("sys/devices/usb1/1-1/idVendor", "0403\n");
+    machine.write("sys/devices/usb1/1-1/idProduct", "6001\n");
+    auto plugIn = [&](const PtyPair& adapter, const char* serial) {
+        machine.write("sys/devices/usb1/1-1/serial", QByteArray(serial) + '\n');
+        QFile::remove(machine.file("dev/ttyUSB0"));
+        QFile::link(adapter.slavePath(), machine.file("dev/ttyUSB0"));
+    };
+    machine.mkdir("sys/class/tty/ttyUSB0");
+    QFile::link(usb, machine.file("sys/class/tty/ttyUSB0/device"));
+
+    PtyPair first;
+    ASSERT_TRUE(first.ok());
+    plugIn(first, "A1");
+    UiQueue ui;
+    FakeConnectionView view;
+    FakeClock clock;
+    FakeDialogs dialogs{&clock};
+    ToneList tones;
+    SerialPortManager ports{PortRegistry({machine.file("sys"), machine.file("dev"), machine.file("ports")})};
+    ports.setUiHandOver(ui.handOver());
+    DeviceLink link{view, clock, dialogs, ports, tones};
+    ASSERT_TRUE(link.start());
+    EXPECT_EQ(view.devices, QStringList{"33"});
+    link.connectSelected();
+    ASSERT_EQ(ports.portSerial(), "A1");
+
+    first.closeMaster();
+    ASSERT_TRUE(ui.runUntil([&] { return !ports.isConnected(); }));
+    PtyPair other, same;
+    plugIn(other, "B2");
+    clock.advance(5 * DeviceLink::ReconnectPollMSec);
+    EXPECT_FALSE(ports.isConnected());
+    plugIn(same, "A1");
+    clock.advance(DeviceLink::ReconnectPollMSec);
+    ASSERT_TRUE(ports.isConnected());
+    EXPECT_EQ(view.log.last(), "\"COM33\" is back; the port was opened again.");
 }

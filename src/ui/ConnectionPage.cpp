@@ -1,6 +1,7 @@
 #include "ui/ConnectionPage.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,10 +191,11 @@ void ConnectionPage::removeOldestLog(int count) {
         m_log->clear();
         return;
     }
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
-    cursor.removeSelectedText();
+    // The document's own block limit drops blocks from the start without laying the rest
+    // out again, many times faster than removing them through a cursor.
+    QTextDocument* doc = m_log->document();
+    doc->setMaximumBlockCount(std::max(1, doc->blockCount() - blocks));
+    doc->setMaximumBlockCount(0);
 }
 
 void ConnectionPage::clearLog() {

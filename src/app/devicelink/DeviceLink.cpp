@@ -73,6 +73,12 @@ DeviceLink::DeviceLink(ConnectionView& view, Clock& clock, Dialogs& dialogs,
     : m_view(view), m_clock(clock), m_dialogs(dialogs), m_ports(ports), m_tones(tones) {
     m_lineTimer = m_clock.createTimer([this] { pump(); });
     m_reconnectTimer = m_clock.createTimer([this] { lookForLostPort(); });
+    m_logTimer = m_clock.createTimer([this] {
+        if (m_unshown.empty())
+            m_logTimer->setEnabled(false);
+        else
+            refreshLog();
+    });
 }
 
 DeviceLink::~DeviceLink() { shutDown(); }
@@ -90,6 +96,8 @@ bool DeviceLink::start() {
 void DeviceLink::shutDown() {
     m_lineTimer->setEnabled(false);
     m_reconnectTimer->setEnabled(false);
+    m_logTimer->setEnabled(false);
+    m_unshown.clear();
     m_queue.clear();
     m_reconnect.reset();
     if (m_transfer) {
@@ -303,11 +311,33 @@ void DeviceLink::sendCommand() {
 
 void DeviceLink::logReceived(const QByteArray& text) {
     if (text.isEmpty() || !m_view.receiveChecked()) return;
-    // A read takes what has arrived, up to a few kilobytes; the log shows it in entries
-    // of at most LogEntryBytes, as a device's output has always been shown.
+    m_unshown.push_back(text);
+    m_unshownBytes += text.size();
+    // Only the newest bytes a refresh can take are kept; older pieces are counted.
+    while (m_unshown.size() > 1 && m_unshownBytes - m_unshown.front().size() >= LogBytesPerRefresh) {
+        m_skippedEntries += (m_unshown.front().size() + LogEntryBytes - 1) / LogEntryBytes;
+        m_unshownBytes -= m_unshown.front().size();
+        m_unshown.pop_front();
+    }
+    if (m_logTimer->enabled()) return;
+    refreshLog();
+    m_logTimer->setInterval(LogRefreshMSec);
+    m_logTimer->setEnabled(true);
+}
+
+void DeviceLink::refreshLog() {
+    if (m_unshown.empty()) return;
+    // Every piece read shows in entries of at most LogEntryBytes, in order.
     QStringList entries;
-    entries.reserve(int(text.size() / LogEntryBytes + 1));
-    for (qsizetype at = 0; at < text.size(); at += LogEntryBytes) entries << fromAnsi(text.mid(at, LogEntryBytes));
+    entries.reserve(int(m_unshownBytes / LogEntryBytes + m_unshown.size() + 1));
+    if (m_skippedEntries > 0)
+        entries << formatMessage(QStringLiteral("[%d entries not shown: the device sends faster than the log can show]"),
+                                 {m_skippedEntries});
+    for (const QByteArray& piece : m_unshown)
+        for (qsizetype at = 0; at < piece.size(); at += LogEntryBytes) entries << fromAnsi(piece.mid(at, LogEntryBytes));
+    m_unshown.clear();
+    m_unshownBytes = 0;
+    m_skippedEntries = 0;
     m_view.appendLogEntries(entries);
     m_logEntries += int(entries.size());
     // A chatty device must not fill the memory: past the limit the oldest entries go, a
@@ -320,21 +350,29 @@ void DeviceLink::logReceived(const QByteArray& text) {
 }
 
 void DeviceLink::appendLog(const QString& text) {
+    // The link's own lines come after what the device sent before them.
+    refreshLog();
     m_view.appendLog(text);
     ++m_logEntries;
 }
 
 void DeviceLink::clearLog() {
+    m_unshown.clear();
+    m_unshownBytes = 0;
+    m_skippedEntries = 0;
     m_view.clearLog();
     m_view.clearDebug();
     m_logEntries = 0;
 }
 
 void DeviceLink::receiveChanged() {
-    if (m_view.receiveChecked())
+    if (m_view.receiveChecked()) {
         m_ports.setReadHandler([this](const QByteArray& text) { logReceived(text); });
-    else
+    } else {
         m_ports.setReadHandler(nullptr);
+        // What came while it was on still shows.
+        refreshLog();
+    }
 }
 
 // --- a port that goes away and comes back -------------------------------------------------

@@ -31,6 +31,12 @@ public:
     static constexpr int LogTrimCount = 1000;
     // The most bytes one log entry shows; a longer piece read is split.
     static constexpr int LogEntryBytes = 80;
+    // What arrives goes to the log at once, and then at most every LogRefreshMSec while the
+    // device keeps talking, LogBytesPerRefresh at most each time: laying text out costs far
+    // more than reading it, and nobody reads 10 MB a second. What a flood sends beyond
+    // that is counted, and one entry says how many entries were not shown.
+    static constexpr std::uint32_t LogRefreshMSec = 100;
+    static constexpr int LogBytesPerRefresh = 32 * 1024;
     // How long a port that went away is waited for, and how often it is looked for.
     static constexpr std::uint32_t ReconnectWindowMSec = 60000;
     static constexpr std::uint32_t ReconnectPollMSec = 200;
@@ -95,6 +101,7 @@ private:
     void finishTransfer();
     void failTransfer(const QString& reason);
     void logReceived(const QByteArray& text);
+    void refreshLog();
     void appendLog(const QString& text);
     void portLost(const QString& portName);
     void lookForLostPort();
@@ -108,6 +115,11 @@ private:
     const ToneList& m_tones;
     // Entries in the receive log since it was last cleared.
     int m_logEntries = 0;
+    // Pieces read and not yet in the log, newest last, and the entries dropped unshown.
+    std::deque<QByteArray> m_unshown;
+    qsizetype m_unshownBytes = 0;
+    long long m_skippedEntries = 0;
+    std::unique_ptr<Timer> m_logTimer;
 
     // The paced line queue and when its next line may go.
     std::deque<Line> m_queue;

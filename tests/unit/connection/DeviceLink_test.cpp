@@ -209,7 +209,10 @@ TEST_F(DeviceLinkTest, ReceivedBytesBecomeLogEntriesOfAtMost80WhileReceiveIsChec
     data[50] = char(0xE9);  // Latin-1 e acute
     data[100] = '\n';
     device.write(data);
-    ASSERT_TRUE(ui.runUntil([&] { return logText().size() >= 300; }));
+    ASSERT_TRUE(ui.runUntil([&] {
+        clock.advance(DeviceLink::LogRefreshMSec);
+        return logText().size() >= 300;
+    }));
     for (const QString& entry : view.log) EXPECT_LE(entry.size(), 80);
     EXPECT_EQ(logText(), QString::fromLatin1(data));
 
@@ -245,15 +248,22 @@ TEST_F(DeviceLinkTest, TheLogDropsItsOldestEntriesPastTheLimitABlockAtATime) {
             device.write(chunk);
         done = true;
     });
+    // The log takes in at most a refresh's worth at a time: time passes as it runs.
     auto entriesUntil = [&](int appended) {
-        return ui.runUntil([&] { return view.appended >= appended; }, 120000);
+        return ui.runUntil(
+            [&] {
+                clock.advance(DeviceLink::LogRefreshMSec);
+                return view.appended >= appended;
+            },
+            120000);
     };
+    const int perRefresh = DeviceLink::LogBytesPerRefresh / DeviceLink::LogEntryBytes + 100;
 
     // Clearing starts the count again.
     ASSERT_TRUE(entriesUntil(10));
     link.clearLog();
     const int cleared = view.appended;
-    ASSERT_TRUE(entriesUntil(cleared + DeviceLink::LogLimit - 100));
+    ASSERT_TRUE(entriesUntil(cleared + DeviceLink::LogLimit - perRefresh));
     EXPECT_TRUE(view.removals.empty());
 
     ASSERT_TRUE(entriesUntil(cleared + DeviceLink::LogLimit + 1));
@@ -268,6 +278,48 @@ TEST_F(DeviceLinkTest, TheLogDropsItsOldestEntriesPastTheLimitABlockAtATime) {
     stop = true;
     ui.runUntil([&] { return done.load(); }, 10000);
     writer.join();
+}
+
+TEST_F(DeviceLinkTest, AFloodShowsItsNewestBytesAndSaysHowManyEntriesWereNotShown) {
+    connect();
+    checkReceive(true);
+    // 1 MB while the window is busy elsewhere (the clock does not move): the first piece
+    // shows at once, the rest waits for the next refresh, which shows only the newest.
+    QByteArray flood;
+    for (int k = 0; flood.size() < (1 << 20); ++k) flood += QByteArray::number(k).rightJustified(7, '0') + ',';
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        device.write(flood);
+        written = true;
+    });
+    const bool arrived = ui.runUntil([&] { return written.load(); }, 60000);
+    writer.join();
+    ASSERT_TRUE(arrived);
+    ui.runFor(300);
+    const int first = view.appended;
+    EXPECT_LE(first, SerialPortManager::ReadChunk / DeviceLink::LogEntryBytes + 1);
+
+    clock.advance(DeviceLink::LogRefreshMSec);
+    ASSERT_GT(view.log.size(), first + 1);
+    const QString marker = view.log[first];
+    EXPECT_TRUE(marker.startsWith("[") && marker.endsWith(" entries not shown: the device sends faster than the log can show]"))
+        << marker.toStdString();
+    const long long skipped = marker.mid(1).section(' ', 0, 0).toLongLong();
+    EXPECT_GT(skipped, 10000);
+    // What is shown is the tail of what was sent, in entries of at most 80 bytes, and
+    // no more than a refresh's worth.
+    QString shown;
+    for (qsizetype i = first + 1; i < view.log.size(); ++i) {
+        EXPECT_LE(view.log[i].size(), DeviceLink::LogEntryBytes);
+        shown += view.log[i];
+    }
+    EXPECT_TRUE(QString::fromLatin1(flood).endsWith(shown));
+    EXPECT_GE(shown.size(), DeviceLink::LogBytesPerRefresh);
+    EXPECT_LE(shown.size(), DeviceLink::LogBytesPerRefresh + SerialPortManager::ReadChunk);
+
+    // Quiet again: nothing more, and the refresh timer stops.
+    clock.advance(10 * DeviceLink::LogRefreshMSec);
+    EXPECT_EQ(view.appended, int(view.log.size()));
 }
 
 TEST_F(DeviceLinkTest, APortThatVanishesIsReportedOnceAndTakenBackWhenItReturns) {

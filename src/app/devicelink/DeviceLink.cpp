@@ -74,10 +74,10 @@ DeviceLink::DeviceLink(ConnectionView& view, Clock& clock, Dialogs& dialogs,
     m_lineTimer = m_clock.createTimer([this] { pump(); });
     m_reconnectTimer = m_clock.createTimer([this] { lookForLostPort(); });
     m_logTimer = m_clock.createTimer([this] {
-        if (m_unshown.empty())
-            m_logTimer->setEnabled(false);
-        else
-            refreshLog();
+        m_logTimer->setEnabled(false);
+        m_logWindowStart = m_clock.tickCount();
+        m_logWindowBytes = 0;
+        refreshLog();
     });
 }
 
@@ -319,9 +319,17 @@ void DeviceLink::logReceived(const QByteArray& text) {
         m_unshownBytes -= m_unshown.front().size();
         m_unshown.pop_front();
     }
-    if (m_logTimer->enabled()) return;
-    refreshLog();
-    m_logTimer->setInterval(LogRefreshMSec);
+    if (m_logTimer->enabled()) return;  // over the budget: the window's end shows it
+    const std::uint32_t now = m_clock.tickCount();
+    if (now - m_logWindowStart >= LogRefreshMSec) {
+        m_logWindowStart = now;
+        m_logWindowBytes = 0;
+    }
+    if (m_logWindowBytes < LogBytesPerRefresh) {
+        refreshLog();
+        return;
+    }
+    m_logTimer->setInterval(m_logWindowStart + LogRefreshMSec - now);
     m_logTimer->setEnabled(true);
 }
 
@@ -335,6 +343,7 @@ void DeviceLink::refreshLog() {
                                  {m_skippedEntries});
     for (const QByteArray& piece : m_unshown)
         for (qsizetype at = 0; at < piece.size(); at += LogEntryBytes) entries << fromAnsi(piece.mid(at, LogEntryBytes));
+    m_logWindowBytes += m_unshownBytes;
     m_unshown.clear();
     m_unshownBytes = 0;
     m_skippedEntries = 0;

@@ -31,10 +31,11 @@ public:
     static constexpr int LogTrimCount = 1000;
     // The most bytes one log entry shows; a longer piece read is split.
     static constexpr int LogEntryBytes = 80;
-    // What arrives goes to the log at once, and then at most every LogRefreshMSec while the
-    // device keeps talking, LogBytesPerRefresh at most each time: laying text out costs far
-    // more than reading it, and nobody reads 10 MB a second. What a flood sends beyond
-    // that is counted, and one entry says how many entries were not shown.
+    // What arrives goes to the log at once as long as no more than LogBytesPerRefresh have
+    // gone in within LogRefreshMSec; beyond that the log takes the newest bytes once per
+    // LogRefreshMSec: laying text out costs far more than reading it, and nobody reads
+    // 10 MB a second. What a flood sends beyond that is counted, and one entry says how
+    // many entries were not shown.
     static constexpr std::uint32_t LogRefreshMSec = 100;
     static constexpr int LogBytesPerRefresh = 32 * 1024;
     // How long a port that went away is waited for, and how often it is looked for.
@@ -119,6 +120,9 @@ private:
     std::deque<QByteArray> m_unshown;
     qsizetype m_unshownBytes = 0;
     long long m_skippedEntries = 0;
+    // The current refresh window: when it began and the bytes shown in it.
+    std::uint32_t m_logWindowStart = 0;
+    qsizetype m_logWindowBytes = 0;
     std::unique_ptr<Timer> m_logTimer;
 
     // The paced line queue and when its next line may go.

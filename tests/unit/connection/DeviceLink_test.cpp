@@ -283,8 +283,8 @@ TEST_F(DeviceLinkTest, TheLogDropsItsOldestEntriesPastTheLimitABlockAtATime) {
 TEST_F(DeviceLinkTest, AFloodShowsItsNewestBytesAndSaysHowManyEntriesWereNotShown) {
     connect();
     checkReceive(true);
-    // 1 MB while the window is busy elsewhere (the clock does not move): the first piece
-    // shows at once, the rest waits for the next refresh, which shows only the newest.
+    // 1 MB while the clock does not move: the first refresh's worth shows at once, the
+    // rest waits for the next refresh, which shows only the newest.
     QByteArray flood;
     for (int k = 0; flood.size() < (1 << 20); ++k) flood += QByteArray::number(k).rightJustified(7, '0') + ',';
     std::atomic<bool> written{false};
@@ -297,7 +297,7 @@ TEST_F(DeviceLinkTest, AFloodShowsItsNewestBytesAndSaysHowManyEntriesWereNotShow
     ASSERT_TRUE(arrived);
     ui.runFor(300);
     const int first = view.appended;
-    EXPECT_LE(first, SerialPortManager::ReadChunk / DeviceLink::LogEntryBytes + 1);
+    EXPECT_LE(first, (DeviceLink::LogBytesPerRefresh + SerialPortManager::ReadChunk) / DeviceLink::LogEntryBytes + 52);
 
     clock.advance(DeviceLink::LogRefreshMSec);
     ASSERT_GT(view.log.size(), first + 1);

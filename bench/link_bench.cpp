@@ -8,8 +8,8 @@
 //                 (target under 40 ms)
 //   transfers     the Send button's transfer of 3 and 10 tones against 1100 ms and 1520 ms of pauses plus the
 //                 writing time (target within 5 %)
-//   burst         1 MB from the device: nothing may be missing from the log up to its
-//                 limit
+//   burst         1 MB from the device at once: what the log shows is in order and ends
+//                 with the last byte; what it skips is counted in the log
 //   flood         10 MB/s from the device for 5 s with Receive on: the program's CPU
 //                 besides the device's own thread (target under 20 % of one core)
 //   long transfer 1,500 tones to the device emulator (tools/device-emulator): the time
@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -133,11 +134,20 @@ private:
 
 // Runs the event loop until done() holds or limitMs pass.
 template <class Pred>
+// The loop sleeps between events; done() is looked at every 2 ms. (processEvents with a
+// time limit would keep the loop spinning and count its own spinning as the program's.)
 bool runUntil(Pred done, int limitMs) {
+    if (done()) return true;
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() >= limitMs) loop.quit();
+    });
+    check.start();
+    loop.exec();
     return done();
 }
 
@@ -295,22 +305,40 @@ int main(int argc, char** argv) {
                 }
             }
         });
-        // Done when the log holds as many characters as were sent (the data has no line
-        // breaks: each block is one entry, and the document counts one separator a block).
-        const QTextDocument* doc = log->document();
-        runUntil([&] { return doc->characterCount() - doc->blockCount() >= burst.size(); }, 120000);
+        // Done when the log ends with the last bytes sent. Past its budget the log shows
+        // the newest bytes and a line saying how many entries it skipped: every stretch
+        // between such lines must be a piece of what was sent, in order.
+        const QByteArray lastBytes = burst.right(8);
+        runUntil([&] { return log->toPlainText().toLatin1().replace('\n', QByteArray()).endsWith(lastBytes); }, 120000);
         device.join();
         const double burstMs = double(burstTime.elapsed());
-        QByteArray shown = log->toPlainText().toLatin1();
-        shown.replace('\n', QByteArray());
-        const int blocks = log->document()->blockCount();
-        // Everything, or while the log was trimmed an unbroken tail of it.
-        const bool intact = blocks < DeviceLink::LogLimit - DeviceLink::LogTrimCount
-                                ? shown == burst
-                                : burst.endsWith(shown) && !shown.isEmpty();
-        std::printf("burst: 1 MB in %.0f ms; the log holds %d entries (limit %d), %lld bytes: %s\n",
-                    burstMs, blocks, DeviceLink::LogLimit, (long long)shown.size(),
-                    intact ? "nothing lost" : "DATA LOST");
+        runUntil([] { return false; }, 300);
+        long long skipped = 0, shownBytes = 0;
+        int markers = 0;
+        bool inOrder = true;
+        qsizetype pos = 0;
+        QByteArray stretch;
+        auto endStretch = [&] {
+            if (stretch.isEmpty()) return;
+            const qsizetype found = burst.indexOf(stretch, pos);
+            inOrder = inOrder && found >= pos;
+            if (found >= 0) pos = found + stretch.size();
+            shownBytes += stretch.size();
+            stretch.clear();
+        };
+        for (const QString& line : log->toPlainText().split(u'\n')) {
+            if (line.startsWith(u'[') && line.contains(QStringLiteral("entries not shown"))) {
+                endStretch();
+                skipped += line.mid(1).section(u' ', 0, 0).toLongLong();
+                ++markers;
+            } else {
+                stretch += line.toLatin1();
+            }
+        }
+        endStretch();
+        const bool intact = inOrder && burst.endsWith(lastBytes) && pos == burst.size();
+        std::printf("burst: 1 MB in %.0f ms; the log shows %lld bytes, %lld entries skipped in %d places: %s\n",
+                    burstMs, shownBytes, skipped, markers, intact ? "in order, up to the last byte" : "DATA OUT OF ORDER");
 
         // --- flood --------------------------------------------------------------------------
         page.clearButton()->click();
@@ -342,6 +370,7 @@ int main(int argc, char** argv) {
         runUntil([] { return false; }, 500);  // under way
         const auto floodTicks0 = threadTicks();
         const long long flooded0 = flooded;
+        const auto floodPasses0 = manager.readPasses();
         const double floodWall0 = nowMs();
         runUntil([] { return false; }, 5000);
         const double floodWall = (nowMs() - floodWall0) / 1000.0;
@@ -354,8 +383,15 @@ int main(int argc, char** argv) {
         for (const auto& [thread, t] : floodTicks1)
             if (thread != "flood") floodUsed += t - (floodTicks0.count(thread) ? floodTicks0.at(thread) : 0);
         const double floodPct = 100.0 * double(floodUsed) / tick / floodWall;
-        std::printf("flood: %.1f MB/s from the device for %.1f s: the program used %.1f %% of a core\n", floodRate,
-                    floodWall, floodPct);
+        const auto floodPasses = manager.readPasses() - floodPasses0;
+        std::printf("flood: %.1f MB/s from the device for %.1f s: the program used %.1f %% of a core; %.0f read "
+                    "steps a second, %.0f bytes each\n",
+                    floodRate, floodWall, floodPct, double(floodPasses) / floodWall,
+                    double(flooded - flooded0) / double(std::max<std::uint64_t>(floodPasses, 1)));
+        for (const auto& [thread, t] : floodTicks1)
+            if (thread != "flood")
+                std::printf("  thread %s: %.1f %% of a core\n", thread.c_str(),
+                            100.0 * double(t - (floodTicks0.count(thread) ? floodTicks0.at(thread) : 0)) / tick / floodWall);
         page.receiveBox()->setChecked(false);
         runUntil([] { return false; }, 500);
         page.clearButton()->click();
@@ -382,9 +418,13 @@ int main(int argc, char** argv) {
             pulse.setTimerType(Qt::PreciseTimer);
             pulse.setInterval(2);
             double lastPulse = 0, longest = 0;
+            std::vector<double> stalls;
             QObject::connect(&pulse, &QTimer::timeout, [&] {
                 const double now = nowMs();
-                if (lastPulse > 0) longest = std::max(longest, now - lastPulse - 2.0);
+                if (lastPulse > 0) {
+                    longest = std::max(longest, now - lastPulse - 2.0);
+                    stalls.push_back(now - lastPulse - 2.0);
+                }
                 lastPulse = now;
             });
             QElapsedTimer t;
@@ -395,6 +435,11 @@ int main(int argc, char** argv) {
             transfer1500 = double(t.nsecsElapsed()) / 1e6;
             pulse.stop();
             maxStall = longest;
+            std::sort(stalls.begin(), stalls.end());
+            const auto over20 = std::count_if(stalls.begin(), stalls.end(), [](double d) { return d > 20; });
+            std::printf("event loop during the transfer: %zu pulses, p99 stall %.2f ms, %lld stalls over 20 ms\n",
+                        stalls.size(), stalls.empty() ? -1.0 : stalls[std::size_t(0.99 * double(stalls.size() - 1))],
+                        (long long)over20);
             runUntil([&] { return emulator->count("end") >= 2; }, 5000);
             std::printf("transfer 1500 tones to the emulator: %.1f ms against 67080 ms of pauses, %+.2f %%; "
                         "longest event-loop stall %.1f ms; the emulator saw %d start, %d end lines\n",

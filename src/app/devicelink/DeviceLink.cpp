@@ -24,6 +24,9 @@ constexpr int kRefusedToastMSec = 2000;
 // delay); later than this, the next gap is counted from now so that the device always
 // gets most of its gap.
 constexpr std::uint32_t kLateSlackMSec = 10;
+// No line waits longer than this after the one before it; a "next line" time further ahead
+// is left over from long ago (the 32-bit tick wraps every 49 days) and means: now.
+constexpr std::uint32_t kLongestGapMSec = DeviceLine::PauseMSec + ToneTransfer::PauseMSec;
 
 const QString kNoPort = QStringLiteral("No port is connected: connect to the device on the Connection page first.");
 const QString kBusy = QStringLiteral("A transfer is running: wait for it to end or cancel it.");
@@ -71,6 +74,7 @@ struct DeviceLink::Reconnect {
 DeviceLink::DeviceLink(ConnectionView& view, Clock& clock, Dialogs& dialogs,
                        SerialPortManager& ports, const ToneList& tones)
     : m_view(view), m_clock(clock), m_dialogs(dialogs), m_ports(ports), m_tones(tones) {
+    m_nextLineAt = m_clock.tickCount();
     m_lineTimer = m_clock.createTimer([this] { pump(); });
     m_reconnectTimer = m_clock.createTimer([this] { lookForLostPort(); });
     m_logTimer = m_clock.createTimer([this] {
@@ -248,7 +252,11 @@ void DeviceLink::pump() {
     m_lineTimer->setEnabled(false);
     while (!m_queue.empty()) {
         const std::uint32_t now = m_clock.tickCount();
-        const auto wait = std::int32_t(m_nextLineAt - now);
+        auto wait = std::int32_t(m_nextLineAt - now);
+        if (wait > std::int32_t(kLongestGapMSec)) {
+            m_nextLineAt = now;
+            wait = 0;
+        }
         if (wait > 0) {
             m_lineTimer->setInterval(std::uint32_t(wait));
             m_lineTimer->setEnabled(true);

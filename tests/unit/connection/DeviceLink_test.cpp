@@ -195,6 +195,23 @@ TEST_F(DeviceLinkTest, CommandsGoOutAsTheirTextThenCrLfLfCrWithTwentyMsBetweenLi
               "No port is connected: connect to the device on the Connection page first.");
 }
 
+TEST_F(DeviceLinkTest, TheFirstLineGoesOutAtOnceWhateverTheTickCountSays) {
+    // Half of all tick counts lie past 2^31, where an idle link's "next line" time of 0
+    // would look far in the future.
+    for (const std::uint32_t start : {0x00000010u, 0x90000000u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(start);
+        FakeClock late(start);
+        DeviceLink other{view, late, dialogs, ports, tones};
+        ASSERT_TRUE(other.start());
+        other.connectSelected();
+        ASSERT_TRUE(ports.isConnected());
+        view.command = "AT";
+        other.sendCommand();
+        EXPECT_EQ(device.readAll(), QByteArray::fromHex("41540d0a0a0d"));
+        other.shutDown();
+    }
+}
+
 TEST_F(DeviceLinkTest, ReceivedBytesBecomeLogEntriesOfAtMost80WhileReceiveIsChecked) {
     connect();
     device.write("before");  // arrives while Receive is off: dropped, never shown

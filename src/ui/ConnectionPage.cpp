@@ -59,10 +59,12 @@ ConnectionPage::ConnectionPage(QWidget* page) : QObject(page) {
     connectRow->addWidget(m_discover);
     m_connect = named(speedButton(connectBar, QStringLiteral("Connect"), 6), "sbConnect");
     connectRow->addWidget(m_connect);
-    connectRow->addStretch();
-    // Which port is held, in words; the list marks its entry as well.
+    // Which port is held, in words; the list marks its entry as well. It takes the room
+    // the bar has left and never widens the panel: a long device path is cut, and the
+    // tooltip holds all of it.
     m_portStatus = named(new QLabel(QStringLiteral("Not connected"), connectBar), "lblPortStatus");
-    connectRow->addWidget(m_portStatus);
+    m_portStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    connectRow->addWidget(m_portStatus, 1);
     topColumn->addWidget(connectBar);
     m_devices = named(new QListWidget(m_devicePanel), "lbxDevices");
     topColumn->addWidget(m_devices);
@@ -126,6 +128,7 @@ void ConnectionPage::setHeldPort(const QString& heldEntry, bool held, const QStr
     markHeldEntry();
     m_connect->setText(held ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_portStatus->setText(status);
+    m_portStatus->setToolTip(status);
 }
 
 int ConnectionPage::deviceCount() const { return m_devices->count(); }

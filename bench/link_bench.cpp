@@ -8,10 +8,20 @@
 //                 (target under 40 ms)
 //   transfers     the Send button's transfer of 3 and 10 tones against 1100 ms and 1520 ms of pauses plus the
 //                 writing time (target within 5 %)
-//   burst         1 MB from the device: nothing may be missing from the log up to its
-//                 limit
+//   burst         1 MB from the device at once: what the log shows is in order and ends
+//                 with the last byte; what it skips is counted in the log
+//   flood         10 MB/s from the device for 5 s with Receive on: the program's CPU
+//                 besides the device's own thread (target under 20 % of one core)
+//   long transfer 1,500 tones to the device emulator (tools/device-emulator): the time
+//                 against the 67,080 ms of pauses (target within 2 %) and the longest
+//                 stall of the event loop meanwhile (target under 20 ms)
+//   reconnect     the emulator killed and started again under the same number: from its
+//                 "ready" line to the window holding the port again (target under 2 s)
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,10 +32,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -79,13 +92,62 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The device emulator as a child process, registered as COM<number> in the ports folder;
+// ready() waits for its "ready" line.
+class Emulator {
+public:
+    explicit Emulator(int number) {
+        m_process.setProgram(QString::fromLocal8Bit(DEVICE_EMULATOR));
+        m_process.setArguments({QStringLiteral("--com"), QString::number(number)});
+        m_process.start();
+    }
+    ~Emulator() { stop(); }
+    bool ready(int limitMs) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < limitMs) {
+            m_out += m_process.readAllStandardOutput();
+            if (m_out.contains("ready ")) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            m_process.waitForReadyRead(5);
+        }
+        return false;
+    }
+    // Lines of the emulator's output that are exactly text.
+    int count(const QByteArray& text) {
+        m_out += m_process.readAllStandardOutput();
+        int n = 0;
+        for (const QByteArray& line : m_out.split('\n'))
+            if (line == text) ++n;
+        return n;
+    }
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
 // Runs the event loop until done() holds or limitMs pass.
 template <class Pred>
+// The loop sleeps between events; done() is looked at every 2 ms. (processEvents with a
+// time limit would keep the loop spinning and count its own spinning as the program's.)
 bool runUntil(Pred done, int limitMs) {
+    if (done()) return true;
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() >= limitMs) loop.quit();
+    });
+    check.start();
+    loop.exec();
     return done();
 }
 
@@ -125,6 +187,7 @@ int main(int argc, char** argv) {
         ConnectionPage& page = window.connectionPage();
         SerialPortManager& manager = session.ports();
         ToneList& toneList = session.piano().recorder().tones();
+        DeviceLink& link = session.piano().deviceLink();
         window.show();
         page.connectButton()->click();  // the first port is selected at start-up
         page.receiveBox()->setChecked(true);
@@ -196,6 +259,7 @@ int main(int argc, char** argv) {
                 QElapsedTimer t;
                 t.start();
                 window.programPage().sendButton()->click();
+                runUntil([&] { return !link.transferRunning(); }, 60000);
                 runs.push_back(double(t.nsecsElapsed()) / 1e6);
             }
             std::sort(runs.begin(), runs.end());
@@ -241,26 +305,166 @@ int main(int argc, char** argv) {
                 }
             }
         });
-        // Done when the log holds as many characters as were sent (the data has no line
-        // breaks: each block is one entry, and the document counts one separator a block).
-        const QTextDocument* doc = log->document();
-        runUntil([&] { return doc->characterCount() - doc->blockCount() >= burst.size(); }, 120000);
+        // Done when the log ends with the last bytes sent. Past its budget the log shows
+        // the newest bytes and a line saying how many entries it skipped: every stretch
+        // between such lines must be a piece of what was sent, in order.
+        const QByteArray lastBytes = burst.right(8);
+        runUntil([&] { return log->toPlainText().toLatin1().replace('\n', QByteArray()).endsWith(lastBytes); }, 120000);
         device.join();
         const double burstMs = double(burstTime.elapsed());
-        QByteArray shown = log->toPlainText().toLatin1();
-        shown.replace('\n', QByteArray());
-        const int blocks = log->document()->blockCount();
-        // Everything, or while the log was trimmed an unbroken tail of it.
-        const bool intact = blocks < DeviceLink::LogLimit - DeviceLink::LogTrimCount
-                                ? shown == burst
-                                : burst.endsWith(shown) && !shown.isEmpty();
-        std::printf("burst: 1 MB in %.0f ms; the log holds %d entries (limit %d), %lld bytes: %s\n",
-                    burstMs, blocks, DeviceLink::LogLimit, (long long)shown.size(),
-                    intact ? "nothing lost" : "DATA LOST");
+        runUntil([] { return false; }, 300);
+        long long skipped = 0, shownBytes = 0;
+        int markers = 0;
+        bool inOrder = true;
+        qsizetype pos = 0;
+        QByteArray stretch;
+        auto endStretch = [&] {
+            if (stretch.isEmpty()) return;
+            const qsizetype found = burst.indexOf(stretch, pos);
+            inOrder = inOrder && found >= pos;
+            if (found >= 0) pos = found + stretch.size();
+            shownBytes += stretch.size();
+            stretch.clear();
+        };
+        for (const QString& line : log->toPlainText().split(u'\n')) {
+            if (line.startsWith(u'[') && line.contains(QStringLiteral("entries not shown"))) {
+                endStretch();
+                skipped += line.mid(1).section(u' ', 0, 0).toLongLong();
+                ++markers;
+            } else {
+                stretch += line.toLatin1();
+            }
+        }
+        endStretch();
+        const bool intact = inOrder && burst.endsWith(lastBytes) && pos == burst.size();
+        std::printf("burst: 1 MB in %.0f ms; the log shows %lld bytes, %lld entries skipped in %d places: %s\n",
+                    burstMs, shownBytes, skipped, markers, intact ? "in order, up to the last byte" : "DATA OUT OF ORDER");
+
+        // --- flood --------------------------------------------------------------------------
+        page.clearButton()->click();
+        std::atomic<bool> flooding{true};
+        std::atomic<long long> flooded{0};
+        // Non-blocking, so that the device can be stopped while the program reads behind.
+        const int masterFlags = fcntl(master, F_GETFL);
+        fcntl(master, F_SETFL, masterFlags | O_NONBLOCK);
+        std::thread flood([&] {
+            pthread_setname_np(pthread_self(), "flood");
+            // 100 KB every 10 ms, at most, paced against the clock.
+            const QByteArray block(100 * 1024, 'f');
+            const double t0 = nowMs();
+            for (int k = 0; flooding; ++k) {
+                while (nowMs() < t0 + 10.0 * k && flooding) QThread::usleep(500);
+                qsizetype done = 0;
+                while (done < block.size() && flooding) {
+                    const ssize_t n = write(master, block.constData() + done, std::size_t(block.size() - done));
+                    if (n > 0) {
+                        done += n;
+                        flooded += n;
+                    } else {
+                        pollfd p{master, POLLOUT, 0};
+                        poll(&p, 1, 10);
+                    }
+                }
+            }
+        });
+        runUntil([] { return false; }, 500);  // under way
+        const auto floodTicks0 = threadTicks();
+        const long long flooded0 = flooded;
+        const auto floodPasses0 = manager.readPasses();
+        const double floodWall0 = nowMs();
+        runUntil([] { return false; }, 5000);
+        const double floodWall = (nowMs() - floodWall0) / 1000.0;
+        const double floodRate = double(flooded - flooded0) / floodWall / 1e6;
+        const auto floodTicks1 = threadTicks();
+        flooding = false;
+        flood.join();
+        fcntl(master, F_SETFL, masterFlags);
+        long floodUsed = 0;
+        for (const auto& [thread, t] : floodTicks1)
+            if (thread != "flood") floodUsed += t - (floodTicks0.count(thread) ? floodTicks0.at(thread) : 0);
+        const double floodPct = 100.0 * double(floodUsed) / tick / floodWall;
+        const auto floodPasses = manager.readPasses() - floodPasses0;
+        std::printf("flood: %.1f MB/s from the device for %.1f s: the program used %.1f %% of a core; %.0f read "
+                    "steps a second, %.0f bytes each\n",
+                    floodRate, floodWall, floodPct, double(floodPasses) / floodWall,
+                    double(flooded - flooded0) / double(std::max<std::uint64_t>(floodPasses, 1)));
+        for (const auto& [thread, t] : floodTicks1)
+            if (thread != "flood")
+                std::printf("  thread %s: %.1f %% of a core\n", thread.c_str(),
+                            100.0 * double(t - (floodTicks0.count(thread) ? floodTicks0.at(thread) : 0)) / tick / floodWall);
+        page.receiveBox()->setChecked(false);
+        runUntil([] { return false; }, 500);
+        page.clearButton()->click();
+
+        // --- long transfer to the emulator ------------------------------------------------------
+        double transfer1500 = -1, maxStall = -1, reconnectMs = -1;
+        auto* devices = window.findChild<QListWidget*>("lbxDevices");
+        auto emulator = std::make_unique<Emulator>(4);
+        if (!emulator->ready(10000)) {
+            std::fprintf(stderr, "the device emulator did not start\n");
+        } else {
+            page.discoverButton()->click();
+            page.connectButton()->click();  // lets COM3 go
+            const auto found = devices->findItems("4", Qt::MatchExactly);
+            if (!found.isEmpty()) devices->setCurrentItem(found[0]);
+            page.connectButton()->click();
+            if (manager.portName() != "COM4") std::fprintf(stderr, "COM4 was not connected\n");
+            runUntil([] { return false; }, 1000);
+
+            toneList.clear();
+            for (int i = 0; i < 1500; ++i) toneList.push_back({std::uint8_t(14 + i % 48), std::uint8_t(1 + i % 255)});
+            // The event loop's pulse: a precise 2 ms timer whose gaps show every stall.
+            QTimer pulse;
+            pulse.setTimerType(Qt::PreciseTimer);
+            pulse.setInterval(2);
+            double lastPulse = 0, longest = 0;
+            std::vector<double> stalls;
+            QObject::connect(&pulse, &QTimer::timeout, [&] {
+                const double now = nowMs();
+                if (lastPulse > 0) {
+                    longest = std::max(longest, now - lastPulse - 2.0);
+                    stalls.push_back(now - lastPulse - 2.0);
+                }
+                lastPulse = now;
+            });
+            QElapsedTimer t;
+            t.start();
+            window.programPage().sendButton()->click();
+            pulse.start();
+            runUntil([&] { return !link.transferRunning(); }, 120000);
+            transfer1500 = double(t.nsecsElapsed()) / 1e6;
+            pulse.stop();
+            maxStall = longest;
+            std::sort(stalls.begin(), stalls.end());
+            const auto over20 = std::count_if(stalls.begin(), stalls.end(), [](double d) { return d > 20; });
+            std::printf("event loop during the transfer: %zu pulses, p99 stall %.2f ms, %lld stalls over 20 ms\n",
+                        stalls.size(), stalls.empty() ? -1.0 : stalls[std::size_t(0.99 * double(stalls.size() - 1))],
+                        (long long)over20);
+            runUntil([&] { return emulator->count("end") >= 2; }, 5000);
+            std::printf("transfer 1500 tones to the emulator: %.1f ms against 67080 ms of pauses, %+.2f %%; "
+                        "longest event-loop stall %.1f ms; the emulator saw %d start, %d end lines\n",
+                        transfer1500, 100.0 * (transfer1500 / 67080.0 - 1), maxStall, emulator->count("start"),
+                        emulator->count("end"));
+
+            // --- reconnect ------------------------------------------------------------------
+            emulator->stop();
+            runUntil([&] { return !manager.isConnected(); }, 5000);
+            runUntil([] { return false; }, 500);
+            emulator = std::make_unique<Emulator>(4);
+            if (emulator->ready(10000)) {
+                QElapsedTimer back;
+                back.start();
+                if (runUntil([&] { return manager.isConnected(); }, 10000)) reconnectMs = double(back.nsecsElapsed()) / 1e6;
+            }
+            std::printf("reconnect: the window held COM4 again %.1f ms after the emulator was ready\n", reconnectMs);
+        }
 
         session.shutDown();
-        std::printf("idle_cpu_pct=%.3f log_delay_ms=%.3f transfer3_ms=%.1f transfer10_ms=%.1f\n",
-                    idlePct, at(0.5), transfer3, transfer10);
+        emulator.reset();
+        std::printf("flood_cpu_pct=%.1f\n", floodPct);
+        std::printf("idle_cpu_pct=%.3f log_delay_ms=%.3f transfer3_ms=%.1f transfer10_ms=%.1f transfer1500_ms=%.1f "
+                    "max_stall_ms=%.1f reconnect_ms=%.1f\n",
+                    idlePct, at(0.5), transfer3, transfer10, transfer1500, maxStall, reconnectMs);
         rc = intact ? 0 : 1;
     }
     close(slave);

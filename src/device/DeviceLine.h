@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,10 @@ using Sleep = std::function<void(std::uint32_t ms)>;
 // Sets the held port up with the settings above; false when a setting was refused or no
 // port is held.
 bool setUp(SerialPortManager& ports);
+
+// The bytes the port manager is handed for one line: text, then CR LF, as 8-bit text (a
+// character the code page lacks becomes "?"). The manager adds LF CR.
+QByteArray frame(const QString& text);
 
 // Sends text, then CR LF, as 8-bit text (a character the code page lacks becomes "?"),
 // handed to the port manager, which adds LF CR; then sleeps PauseMSec before anything

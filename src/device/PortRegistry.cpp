@@ -62,6 +62,16 @@ QString usbDescription(const QString& classDir) {
     return {};
 }
 
+// The serial number of the USB device a tty belongs to, or empty.
+QString usbSerial(const QString& classDir) {
+    QString dir = QFileInfo(classDir + QStringLiteral("/device")).canonicalFilePath();
+    for (int level = 0; level < 4 && !dir.isEmpty() && dir != QStringLiteral("/"); ++level) {
+        if (QFileInfo::exists(dir + QStringLiteral("/idVendor"))) return readAttribute(dir + QStringLiteral("/serial"));
+        dir = QFileInfo(dir).path();
+    }
+    return {};
+}
+
 struct Kind {
     const char* prefix;
     int firstNumber;
@@ -133,7 +143,10 @@ QList<PortInfo> PortRegistry::list() const {
             info.number = kind.firstNumber + index;
             info.name = QStringLiteral("COM") + QString::number(info.number);
             info.devicePath = m_places.devRoot + QLatin1Char('/') + tty;
-            if (kind.firstNumber != 1) info.description = usbDescription(dir);
+            if (kind.firstNumber != 1) {
+                info.description = usbDescription(dir);
+                info.serial = usbSerial(dir);
+            }
             byNumber.insert(info.number, info);
             break;
         }

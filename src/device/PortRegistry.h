@@ -10,6 +10,7 @@ struct PortInfo {
     int number = 0;       // the number after "COM"
     QString devicePath;   // what is opened, e.g. "/dev/ttyUSB1" or a pty "/dev/pts/4"
     QString description;  // the USB product where the system names it, else empty
+    QString serial;       // the USB device's serial number where it has one, else empty
 };
 
 // The serial ports of this machine under stable "COM" numbers.

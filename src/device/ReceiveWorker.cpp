@@ -2,11 +2,18 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+
+namespace {
+// Bytes below which the worker waits kGatherMSec for more before handing a read step over.
+constexpr int kGatherBytes = 1024;
+constexpr int kGatherMSec = 1;
+}  // namespace
 
 struct ReceiveWorker::Shared {
     std::mutex mutex;
@@ -114,6 +121,21 @@ void ReceiveWorker::run(std::shared_ptr<Shared> s) {
         s->changed.notify_all();
         if (s->stop) break;
         if (r <= 0 || fds[0].revents == 0 || s->fd != fd || s->generation != generation) continue;
+        // A fast device: when only a little has arrived yet, give it a moment to send
+        // more, so one step takes in a few KB rather than a hop per small piece. The wait
+        // is bounded and ends early for a state change.
+        int queued = 0;
+        if ((fds[0].revents & POLLIN) && ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0 && queued < kGatherBytes) {
+            s->polling = true;
+            lock.unlock();
+            pollfd wake{s->wakeFd, POLLIN, 0};
+            (void)::poll(&wake, 1, kGatherMSec);
+            lock.lock();
+            s->polling = false;
+            s->changed.notify_all();
+            if (s->stop) break;
+            if (s->fd != fd || s->generation != generation) continue;
+        }
 
         s->pending = true;
         s->passes.fetch_add(1);

@@ -20,7 +20,9 @@ using UiHandOver = std::function<void(std::function<void()>)>;
 // With a port it sleeps in poll(): for incoming bytes while reception is on, otherwise
 // only for a hang-up, so a port that vanishes is noticed even while nobody reads. When
 // the poll fires it hands one read step to the UI thread and sleeps on the condition until
-// that step has run, so the UI queue never holds more than one step. Every state change
+// that step has run, so the UI queue never holds more than one step. When only a few
+// bytes have arrived it first gives the device a millisecond to send more, so a fast
+// device is read in steps of a few KB rather than one step per small piece. Every state change
 // wakes it through an eventfd.
 class ReceiveWorker {
 public:

@@ -4,8 +4,14 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cerrno>
@@ -62,34 +68,179 @@ int pollFor(pollfd& p, Clock::time_point deadline) {
 // Errors that mean the device itself is gone rather than busy.
 bool isGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
 
+// "name (process N)" from /proc, or empty when the process cannot be looked at.
+QString describeProcess(qint64 pid) {
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    if (name.isEmpty()) return {};
+    return QStringLiteral("%1 (process %2)").arg(name).arg(pid);
+}
+
+QStringList processIds() {
+    QStringList pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        (void)entry.toLongLong(&numeric);
+        if (numeric) pids << entry;
+    }
+    return pids;
+}
+
+// The device number as /proc/<pid>/stat gives a process's controlling terminal.
+unsigned long statTtyNumber(dev_t rdev) {
+    const unsigned long maj = ::major(rdev), min = ::minor(rdev);
+    return (min & 0xffUL) | (maj << 8) | ((min & ~0xffUL) << 12);
+}
+
+// The session whose controlling terminal the device is: its leader (the shell, mostly) or
+// any member, described; empty when the device is nobody's terminal.
+QString terminalOwner(dev_t rdev) {
+    const unsigned long wanted = statTtyNumber(rdev);
+    QString member;
+    for (const QString& pid : processIds()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        // After the name in parentheses: state ppid pgrp session tty_nr ...
+        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (f.size() < 5 || f[4].toULong() != wanted || wanted == 0) continue;
+        if (f[3] == pid.toLatin1()) {
+            const QString leader = describeProcess(pid.toLongLong());
+            if (!leader.isEmpty()) return leader;
+        }
+        if (member.isEmpty()) member = describeProcess(pid.toLongLong());
+        if (member.isEmpty()) member = QStringLiteral("process %1").arg(pid);
+    }
+    return member;
+}
+
+// Who holds an advisory lock on the node (st_dev, st_ino), from /proc/locks.
+QString lockOwner(const struct stat& node) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return {};
+    const QByteArray id = QByteArray::number(::major(node.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(::minor(node.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(qulonglong(node.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        if (line.contains("->")) continue;  // a waiter, not the holder
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "1: FLOCK ADVISORY WRITE <pid> <maj:min:inode> <start> <end>"
+        if (f.size() >= 6 && f[5] == id) {
+            const qint64 pid = f[4].toLongLong();
+            if (pid == ::getpid()) continue;
+            const QString who = describeProcess(pid);
+            return who.isEmpty() ? QStringLiteral("process %1").arg(pid) : who;
+        }
+    }
+    return {};
+}
+
+// A process other than this one with the device open, found through /proc/<pid>/fd
+// (only the user's own processes can be looked at, which is what matters for a port
+// the user could open).
+QString openedBy(dev_t rdev) {
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : processIds()) {
+        if (pid == self) continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
+                st.st_rdev == rdev) {
+                const QString who = describeProcess(pid.toLongLong());
+                return who.isEmpty() ? QStringLiteral("process %1").arg(pid) : who;
+            }
+        }
+    }
+    return {};
+}
+
+// Why a character device must not be used as a port, or empty when it may. The kernel
+// names the device in sysfs by its number, which also finds the console when it runs on
+// a serial port (console=ttyS0).
+QString unusableTerminal(dev_t rdev) {
+    const unsigned maj = ::major(rdev), min = ::minor(rdev);
+    if (maj == 5 && min == 0) return QStringLiteral("it is /dev/tty, a program's own terminal");
+    if (maj == 5 && min == 1) return QStringLiteral("it is the system console");
+    if (maj == 5 && min == 2) return QStringLiteral("it is the pseudo-terminal multiplexer");
+    if (maj == 4 && min < 64) return QStringLiteral("it is a virtual console");
+    const QString name =
+        QFileInfo(QStringLiteral("/sys/dev/char/%1:%2").arg(maj).arg(min)).canonicalFilePath().section(u'/', -1);
+    QFile active(QStringLiteral("/sys/class/tty/console/active"));
+    if (!name.isEmpty() && active.open(QIODevice::ReadOnly) &&
+        QString::fromLatin1(active.readAll()).split(u' ', Qt::SkipEmptyParts).contains(name.trimmed()))
+        return QStringLiteral("it carries the system console");
+    return {};
+}
+
 }  // namespace
 
 SerialLine::~SerialLine() { close(); }
 
+bool SerialLine::refuse(OpenError error, const QString& text) {
+    m_openError = error;
+    m_error = text;
+    return false;
+}
+
 bool SerialLine::open(const QString& path) {
     close();
     m_error.clear();
-    const QByteArray native = path.toLocal8Bit();
+    m_holder.clear();
+    m_openError = OpenError::None;
+    const QByteArray native = QFile::encodeName(path);
+
+    // Looked at before opening: opening the console or someone's terminal is already
+    // more than a port user should do to it.
+    struct stat node {};
+    if (::stat(native.constData(), &node) != 0) {
+        const int err = errno;
+        return refuse(err == EACCES ? OpenError::PermissionDenied : OpenError::NotThere,
+                      QString::fromLocal8Bit(std::strerror(err)));
+    }
+    if (!S_ISCHR(node.st_mode)) return refuse(OpenError::NotASerialLine, QStringLiteral("not a terminal device"));
+    if (const QString why = unusableTerminal(node.st_rdev); !why.isEmpty())
+        return refuse(OpenError::NotASerialLine, why);
+    if (const QString owner = terminalOwner(node.st_rdev); !owner.isEmpty()) {
+        m_holder = owner;
+        return refuse(OpenError::NotASerialLine, QStringLiteral("it is the terminal of %1").arg(owner));
+    }
+
     // Non-blocking so the open does not wait for a modem's carrier; O_NOCTTY so the port
     // never becomes the program's controlling terminal.
     const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+        const int err = errno;
+        const QString text = QString::fromLocal8Bit(std::strerror(err));
+        switch (err) {
+            case EACCES:
+            case EPERM: return refuse(OpenError::PermissionDenied, text);
+            case ENOENT:
+            case ENXIO:
+            case ENODEV: return refuse(OpenError::NotThere, text);
+            case EBUSY:  // another program set TIOCEXCL
+                m_holder = openedBy(node.st_rdev);
+                return refuse(OpenError::Busy, QStringLiteral("in use by another program"));
+            default: return refuse(OpenError::Other, text);
+        }
     }
-    if (!::isatty(fd)) {
-        m_error = QStringLiteral("not a terminal device");
+    termios settings{};
+    if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) {
         ::close(fd);
-        return false;
+        return refuse(OpenError::NotASerialLine, QStringLiteral("not a terminal device"));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = errno == EWOULDBLOCK ? QStringLiteral("in use by another program")
-                                       : QString::fromLocal8Bit(std::strerror(errno));
+        const int err = errno;
         ::close(fd);
-        return false;
+        if (err != EWOULDBLOCK) return refuse(OpenError::Other, QString::fromLocal8Bit(std::strerror(err)));
+        m_holder = lockOwner(node);
+        if (m_holder.isEmpty()) m_holder = openedBy(node.st_rdev);
+        return refuse(OpenError::Busy, QStringLiteral("in use by another program"));
     }
     // Refused by some drivers; the flock above is what holds the port either way.
     (void)::ioctl(fd, TIOCEXCL);
+    m_saved = settings;
     m_fd = fd;
     m_state = State::Open;
     return true;
@@ -97,6 +248,13 @@ bool SerialLine::open(const QString& path) {
 
 void SerialLine::close() {
     if (m_fd < 0) return;
+    // The port goes back to how we found it: the next program (a terminal, a modem tool)
+    // must not inherit raw mode and our speed. Output still queued is dropped, not waited
+    // for: a device that stopped reading must not hold the close up.
+    if (m_state != State::Lost) {
+        (void)::tcflush(m_fd, TCOFLUSH);
+        (void)::tcsetattr(m_fd, TCSANOW, &m_saved);
+    }
     (void)::ioctl(m_fd, TIOCNXCL);
     (void)::flock(m_fd, LOCK_UN);
     ::close(m_fd);
@@ -148,6 +306,7 @@ void SerialLine::markLost(int err) {
 
 qsizetype SerialLine::write(const QByteArray& data) {
     if (m_fd < 0 || m_state != State::Open) return 0;
+    m_error.clear();
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_writeTimeout);
     qsizetype done = 0;
     while (done < data.size()) {
@@ -158,13 +317,19 @@ qsizetype SerialLine::write(const QByteArray& data) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) {
-            if (isGoneError(errno)) markLost(errno);
+            if (isGoneError(errno))
+                markLost(errno);
+            else
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
             break;
         }
         // The output queue is full: wait for room, at most until the time-out.
         pollfd p{m_fd, POLLOUT, 0};
         const int r = pollFor(p, deadline);
-        if (r <= 0) break;
+        if (r <= 0) {
+            m_error = QStringLiteral("the device took nothing for %1 ms").arg(m_writeTimeout);
+            break;
+        }
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
             markLost(0);
             break;
@@ -200,6 +365,10 @@ QByteArray SerialLine::read(int maxBytes) {
     else if (errno != EAGAIN)
         markLost(errno);
     return out;
+}
+
+void SerialLine::discardInput() {
+    if (m_fd >= 0 && m_state == State::Open) (void)::tcflush(m_fd, TCIFLUSH);
 }
 
 bool SerialLine::checkHangUp() {

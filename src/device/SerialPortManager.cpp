@@ -1,10 +1,35 @@
 #include "device/SerialPortManager.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <utility>
+
+namespace {
+
+QString groupOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const group* g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString();
+}
+
+QString userName() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+}  // namespace
 
 SerialPortManager::SerialPortManager(PortRegistry registry)
     : m_worker(std::make_unique<ReceiveWorker>()), m_registry(std::move(registry)) {
     m_worker->setReadStep([this] { readStep(); });
+    // The worker always waits for bytes: without a read handler they are read and dropped,
+    // so a talkative device is never held up by a full queue nobody reads.
+    m_worker->setReceiving(true);
 }
 
 SerialPortManager::~SerialPortManager() {
@@ -18,19 +43,34 @@ QList<PortInfo> SerialPortManager::listPorts() const { return m_registry.list();
 
 bool SerialPortManager::openPort(int number) {
     const auto port = m_registry.find(number);
-    if (!port) return false;
-    return openPath(port->devicePath, port->name);
+    if (!port) {
+        closePort();
+        m_openFailure = {SerialLine::OpenError::NotThere, QStringLiteral("not listed"), {}, {}, {}, {}};
+        return false;
+    }
+    return openPath(port->devicePath, port->name, port->number, port->serial);
 }
 
-bool SerialPortManager::openDevice(const QString& path) { return openPath(path, path); }
+bool SerialPortManager::openDevice(const QString& path) { return openPath(path, path, 0, {}); }
 
-bool SerialPortManager::openPath(const QString& path, const QString& name) {
+bool SerialPortManager::openPath(const QString& path, const QString& name, int number,
+                                 const QString& serial) {
     // Callers close first; a port still held here would otherwise stay open and locked
     // with nothing left to close it.
     closePort();
-    if (!m_line.open(path)) return false;
+    m_openFailure = {};
+    if (!m_line.open(path)) {
+        m_openFailure = {m_line.openError(), m_line.errorText(), m_line.holder(), path, {}, {}};
+        if (m_openFailure.error == SerialLine::OpenError::PermissionDenied) {
+            m_openFailure.group = groupOf(path);
+            m_openFailure.user = userName();
+        }
+        return false;
+    }
     m_portName = name;
     m_portPath = path;
+    m_portNumber = number;
+    m_portSerial = serial;
     m_worker->watch(m_line.fd());
     return true;
 }
@@ -43,8 +83,14 @@ bool SerialPortManager::setUpLine(std::uint32_t baudRate, std::uint32_t writeTim
     return lineSet;
 }
 
-void SerialPortManager::sendText(QByteArray text) {
-    if (text.isEmpty() || !isConnected()) return;
+bool SerialPortManager::sendText(QByteArray text) {
+    m_writeError.clear();
+    if (text.isEmpty()) return false;
+    if (!isConnected()) {
+        m_writeError = QStringLiteral("no port is held");
+        return false;
+    }
+    qsizetype written = 0;
     {
         // The read handler is detached for the write and restored on every way out.
         struct Restore {
@@ -53,9 +99,12 @@ void SerialPortManager::sendText(QByteArray text) {
             ~Restore() { slot = std::move(saved); }
         } restore{m_onRead, std::exchange(m_onRead, nullptr)};
         text.append("\n\r", 2);
-        (void)m_line.write(text);
+        written = m_line.write(text);
     }
+    if (written == text.size()) return true;
+    m_writeError = m_line.errorText();
     if (m_line.state() == SerialLine::State::Lost) portLost();
+    return false;
 }
 
 QByteArray SerialPortManager::readText() {
@@ -71,11 +120,15 @@ void SerialPortManager::closePort() {
     m_line.close();
     m_portName.clear();
     m_portPath.clear();
+    m_portNumber = 0;
+    m_portSerial.clear();
 }
 
 void SerialPortManager::setReadHandler(ReadHandler handler) {
+    // What is still queued from while nobody listened goes, so that switching reception
+    // on shows only what arrives from now on.
+    if (!m_onRead && handler) m_line.discardInput();
     m_onRead = std::move(handler);
-    m_worker->setReceiving(bool(m_onRead));
 }
 
 void SerialPortManager::setUiHandOver(UiHandOver handOver) {
@@ -84,11 +137,6 @@ void SerialPortManager::setUiHandOver(UiHandOver handOver) {
 
 void SerialPortManager::readStep() {
     if (!isConnected()) return;
-    if (!m_onRead) {
-        // Woken without reception: only a hang-up does that.
-        if (m_line.checkHangUp()) portLost();
-        return;
-    }
     const QByteArray text = readText();
     if (!text.isEmpty() && m_onRead) m_onRead(text);
 }

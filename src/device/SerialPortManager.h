@@ -26,8 +26,20 @@ public:
     // Told, once, the name of a held port that went away and has been closed.
     using PortLostHandler = std::function<void(const QString& portName)>;
 
-    // The read step's most bytes at a time.
-    static constexpr int ReadChunk = 80;
+    // The read step's most bytes at a time: what a fast device sends between two steps
+    // is taken in one go rather than in many hops to the UI thread.
+    static constexpr int ReadChunk = 4096;
+
+    // Why the last openPort() or openDevice() failed.
+    struct OpenFailure {
+        SerialLine::OpenError error = SerialLine::OpenError::None;
+        QString reason;      // the system's words ("Permission denied", ...)
+        QString holder;      // the program holding the port, when the system tells
+        QString devicePath;  // what was opened; empty when the port is not listed
+        // With PermissionDenied: the group the device belongs to and who we run as.
+        QString group;
+        QString user;
+    };
 
     explicit SerialPortManager(PortRegistry registry = PortRegistry::forUser());
     ~SerialPortManager();
@@ -46,6 +58,7 @@ public:
     bool openPort(int number);
     // Opens a device by its path, for tools that name the device directly.
     bool openDevice(const QString& path);
+    OpenFailure lastOpenFailure() const { return m_openFailure; }
     // 8N1 at baudRate, no flow control, and the write and read time-outs. The kernel's
     // queues have a fixed size, so there is no queue size to ask for. False when a setting
     // was refused or no port is held; the other settings are still made.
@@ -55,18 +68,24 @@ public:
     // "COM<n>" (or the device path) of the held port; empty when none.
     QString portName() const { return isConnected() ? m_portName : QString(); }
     QString devicePath() const { return isConnected() ? m_portPath : QString(); }
-    // Writes text followed by LF CR; empty text or no port: nothing. Bytes the write
-    // time-out cuts off are lost without a report; a port that went away is closed and
+    // The held port's COM number (0 for a device opened by its path) and its USB serial
+    // number where it has one: what tells the same device when it comes back.
+    int portNumber() const { return isConnected() ? m_portNumber : 0; }
+    QString portSerial() const { return isConnected() ? m_portSerial : QString(); }
+    // Writes text followed by LF CR; empty text or no port: nothing. True when every byte
+    // went out; otherwise lastWriteError() says why. A port that went away is closed and
     // reported to the port-lost handler.
-    void sendText(QByteArray text);
+    bool sendText(QByteArray text);
+    QString lastWriteError() const { return m_writeError; }
     // At most ReadChunk bytes from the input queue; when it is empty, waits up to the read
     // time-out for bytes. Empty when nothing came or no port is held.
     QByteArray readText();
     void closePort();
 
     // --- reception --------------------------------------------------------------------
-    // Reception is on while a read handler is set: the worker then wakes for incoming
-    // bytes and the read step passes them on. Without one, bytes wait in the port.
+    // Reception is on while a read handler is set: the read step passes what arrives on.
+    // Without one, what arrives is read and dropped, and setting a handler drops what is
+    // still queued: nothing that came while reception was off shows later.
     void setReadHandler(ReadHandler handler);
     bool isReceiving() const { return bool(m_onRead); }
     void setPortLostHandler(PortLostHandler handler) { m_onPortLost = std::move(handler); }
@@ -78,7 +97,7 @@ public:
     std::uint64_t workerWakeups() const { return m_worker->wakeups(); }
 
 private:
-    bool openPath(const QString& path, const QString& name);
+    bool openPath(const QString& path, const QString& name, int number, const QString& serial);
     // The read step, run on the UI thread when the worker asks for it.
     void readStep();
     // Closes a port that went away and tells the port-lost handler, once.
@@ -91,4 +110,8 @@ private:
     PortRegistry m_registry;
     QString m_portName;
     QString m_portPath;
+    int m_portNumber = 0;
+    QString m_portSerial;
+    OpenFailure m_openFailure;
+    QString m_writeError;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <array>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/tones/Tone.h"
 
@@ -24,6 +25,20 @@ public:
     static constexpr int ChunkSize = 5;
     static constexpr std::uint32_t PauseMSec = 200;
 
+    // One step of the sequence: a line (empty for the pause-only remainder step when the
+    // tones fill their lines exactly), then the transfer's own pause. The line sender's
+    // pause comes on top of it for every line.
+    struct Step {
+        enum Kind { Start, Tones, End };
+        Kind kind;
+        QString line;
+        std::uint32_t pauseMSec;
+    };
+
+    // The whole sequence as steps, for a caller that paces them itself (the window runs
+    // them on timers so that it stays responsive).
+    static std::vector<Step> plan(const ToneList& tones);
+
     ToneTransfer(LineSender sendLine, Sleeper sleep)
         : m_sendLine(std::move(sendLine)), m_sleep(std::move(sleep)) {}
 
@@ -36,6 +51,8 @@ public:
     // more than five tones goes out as several lines, so every line stays one the device
     // can take.
     void sendToneChunk(const ToneList& tones, int first, int last, int& sentCount);
+    // The same lines, returned instead of sent.
+    static QStringList toneLines(const ToneList& tones, int first, int last, int& sentCount);
 
     // One character per byte (U+0000..U+00FF), except that 0x0D becomes U+000C and 0x0A
     // becomes U+0009: the line end is made of those two bytes, and the device relies on
@@ -49,6 +66,4 @@ private:
 
     LineSender m_sendLine;
     Sleeper m_sleep;
-    // One line of five tones: 2 + 5 x 2 + 1 = 13 bytes.
-    std::array<std::uint8_t, 14> m_buffer{};
 };

@@ -1,7 +1,9 @@
 #include "ui/ConnectionPage.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 
 #include "ui/Icons.h"
 #include "ui/SplitterBar.h"
+#include "ui/TransferStrip.h"
 
 namespace {
 constexpr int kToolbarHeight = 48;
@@ -56,7 +59,12 @@ ConnectionPage::ConnectionPage(QWidget* page) : QObject(page) {
     connectRow->addWidget(m_discover);
     m_connect = named(speedButton(connectBar, QStringLiteral("Connect"), 6), "sbConnect");
     connectRow->addWidget(m_connect);
-    connectRow->addStretch();
+    // Which port is held, in words; the list marks its entry as well. It takes the room
+    // the bar has left and never widens the panel: a long device path is cut, and the
+    // tooltip holds all of it.
+    m_portStatus = named(new QLabel(QStringLiteral("Not connected"), connectBar), "lblPortStatus");
+    m_portStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    connectRow->addWidget(m_portStatus, 1);
     topColumn->addWidget(connectBar);
     m_devices = named(new QListWidget(m_devicePanel), "lbxDevices");
     topColumn->addWidget(m_devices);
@@ -102,6 +110,25 @@ void ConnectionPage::setDeviceList(const QStringList& entries, const QStringList
         if (i < tooltips.size()) item->setToolTip(tooltips[i]);
     }
     m_devices->setCurrentRow(-1);
+    markHeldEntry();
+}
+
+void ConnectionPage::markHeldEntry() {
+    for (int i = 0; i < m_devices->count(); ++i) {
+        QListWidgetItem* item = m_devices->item(i);
+        QFont font = item->font();
+        font.setBold(!m_heldEntry.isEmpty() && item->text() == m_heldEntry);
+        item->setFont(font);
+        item->setIcon(font.bold() ? ImageListIcon(6) : QIcon());
+    }
+}
+
+void ConnectionPage::setHeldPort(const QString& heldEntry, bool held, const QString& status) {
+    m_heldEntry = heldEntry;
+    markHeldEntry();
+    m_connect->setText(held ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_portStatus->setText(status);
+    m_portStatus->setToolTip(status);
 }
 
 int ConnectionPage::deviceCount() const { return m_devices->count(); }
@@ -131,6 +158,31 @@ void ConnectionPage::appendLog(const QString& text) {
     m_logEntryBlocks.push_back(doc->blockCount() - before);
 }
 
+void ConnectionPage::appendLogEntries(const QStringList& entries) {
+    if (entries.isEmpty()) return;
+    // One insertion for the lot: a fast device's output is shown without laying the
+    // document out once per entry. The entries are joined with paragraph separators, and
+    // each spans one block plus one per line break in it (CR LF counts once, as the
+    // document counts it).
+    QString joined;
+    qsizetype size = 0;
+    for (const QString& e : entries) size += e.size() + 1;
+    joined.reserve(size);
+    for (qsizetype n = 0; n < entries.size(); ++n) {
+        const QString& e = entries[n];
+        if (n > 0) joined += QChar::ParagraphSeparator;
+        joined += e;
+        int blocks = 1;
+        for (qsizetype i = 0; i < e.size(); ++i) {
+            const QChar c = e[i];
+            if (c == u'\r' && i + 1 < e.size() && e[i + 1] == u'\n') continue;
+            if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) ++blocks;
+        }
+        m_logEntryBlocks.push_back(blocks);
+    }
+    m_log->appendPlainText(joined);
+}
+
 void ConnectionPage::removeOldestLog(int count) {
     int blocks = 0;
     for (; count > 0 && !m_logEntryBlocks.empty(); --count) {
@@ -142,10 +194,11 @@ void ConnectionPage::removeOldestLog(int count) {
         m_log->clear();
         return;
     }
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
-    cursor.removeSelectedText();
+    // The document's own block limit drops blocks from the start without laying the rest
+    // out again, many times faster than removing them through a cursor.
+    QTextDocument* doc = m_log->document();
+    doc->setMaximumBlockCount(std::max(1, doc->blockCount() - blocks));
+    doc->setMaximumBlockCount(0);
 }
 
 void ConnectionPage::clearLog() {
@@ -159,3 +212,11 @@ void ConnectionPage::setDebugVisible(bool visible) {
 }
 
 void ConnectionPage::clearDebug() { m_debug->clear(); }
+
+void ConnectionPage::showTransfer(int linesSent, int linesTotal, const QString& text) {
+    if (m_transferStrip) m_transferStrip->showProgress(linesSent, linesTotal, text);
+}
+
+void ConnectionPage::hideTransfer() {
+    if (m_transferStrip) m_transferStrip->hide();
+}

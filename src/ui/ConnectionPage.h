@@ -6,6 +6,8 @@
 #include "app/ports/ConnectionView.h"
 
 class QCheckBox;
+class QLabel;
+class TransferStrip;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -31,6 +33,12 @@ public:
     QToolButton* clearButton() const { return m_clear; }
     QToolButton* sendCommandButton() const { return m_sendCommand; }
     QCheckBox* receiveBox() const { return m_receive; }
+    QLineEdit* commandEdit() const { return m_command; }
+
+    // Where a running transfer shows: a strip over the window, which the window owns.
+    // Without one, transfers show nowhere.
+    void setTransferStrip(TransferStrip* strip) { m_transferStrip = strip; }
+    TransferStrip* transferStrip() const { return m_transferStrip; }
 
     // --- the containers the window places ---------------------------------------------
     // The device panel (loConnect), the log panel (loLog) and the splitter bar between
@@ -48,12 +56,18 @@ public:
     QString commandText() const override;
     bool receiveChecked() const override;
     void appendLog(const QString& text) override;
+    void appendLogEntries(const QStringList& entries) override;
     void removeOldestLog(int count) override;
     void clearLog() override;
     void setDebugVisible(bool visible) override;
     void clearDebug() override;
+    void setHeldPort(const QString& heldEntry, bool held, const QString& status) override;
+    void showTransfer(int linesSent, int linesTotal, const QString& text) override;
+    void hideTransfer() override;
 
 private:
+    void markHeldEntry();
+
     QWidget* m_devicePanel = nullptr;
     QWidget* m_logPanel = nullptr;
     QWidget* m_splitter = nullptr;
@@ -69,4 +83,7 @@ private:
     std::deque<int> m_logEntryBlocks;
     QPlainTextEdit* m_debug = nullptr;
     QWidget* m_debugSplitter = nullptr;
+    QLabel* m_portStatus = nullptr;
+    QString m_heldEntry;
+    TransferStrip* m_transferStrip = nullptr;
 };

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "app/devicelink/DeviceLink.h"
 #include "device/SerialPortManager.h"
 #include "ui/ConnectionPage.h"
+#include "ui/TransferStrip.h"
 
 QList<QMetaObject::Connection> wireDeviceLink(ConnectionPage& page,
                                               QAbstractButton* programSendButton,
@@ -19,11 +21,17 @@ QList<QMetaObject::Connection> wireDeviceLink(ConnectionPage& page,
                          [&link] { link.connectSelected(); }),
         QObject::connect(page.sendCommandButton(), &QToolButton::clicked, &page,
                          [&link] { link.sendCommand(); }),
+        // Enter in the command line sends it, as the button does.
+        QObject::connect(page.commandEdit(), &QLineEdit::returnPressed, &page,
+                         [&link] { link.sendCommand(); }),
         QObject::connect(page.clearButton(), &QToolButton::clicked, &page,
                          [&link] { link.clearLog(); }),
         QObject::connect(page.receiveBox(), &QCheckBox::toggled, &page,
                          [&link](bool) { link.receiveChanged(); }),
     };
+    if (TransferStrip* strip = page.transferStrip())
+        connections.append(QObject::connect(strip->cancelButton(), &QToolButton::clicked, &page,
+                                            [&link] { link.cancelTransfer(); }));
     if (programSendButton)
         connections.append(QObject::connect(programSendButton, &QAbstractButton::clicked, &page,
                                             [&link] { link.sendTones(); }));

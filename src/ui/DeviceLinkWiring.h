@@ -8,8 +8,9 @@ class DeviceLink;
 class QAbstractButton;
 class SerialPortManager;
 
-// Connects the Connection page's buttons and Receive box, and the Program page's Send
-// button (when there is one), to the device link. The connections are returned so that the owner can cut them
+// Connects the Connection page's buttons, Receive box and command line (Enter sends), the
+// transfer strip's Cancel (when the page has one) and the Program page's Send button (when
+// there is one) to the device link. The connections are returned so that the owner can cut them
 // before the link goes; otherwise they last as long as the controls.
 QList<QMetaObject::Connection> wireDeviceLink(ConnectionPage& page,
                                               QAbstractButton* programSendButton,

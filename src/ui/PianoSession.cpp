@@ -12,6 +12,7 @@
 #include "ui/QtClock.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtResources.h"
+#include "ui/TransferStrip.h"
 
 PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr<MediaPlayer> player)
     : m_clock(std::make_unique<QtClock>()),
@@ -20,6 +21,8 @@ PianoSession::PianoSession(std::unique_ptr<Resources> resources, std::unique_ptr
       m_window(std::make_unique<MainWindow>()),
       m_dialogs(std::make_unique<QtDialogs>(*m_clock, m_window.get())) {
     wireSerialHandOver(*m_ports);
+    // A transfer shows over whichever page is open; the window owns the strip.
+    m_window->connectionPage().setTransferStrip(new TransferStrip(m_window.get()));
     m_piano = std::make_unique<Piano>(*m_window, m_window->programPage(), m_window->connectionPage(),
                                       *m_clock, *m_dialogs, *m_resources,
                                       player ? std::move(player) : std::make_unique<NotePlayer>(),

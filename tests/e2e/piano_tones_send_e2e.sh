@@ -75,6 +75,13 @@ expect_rc 2 "$TOOL" ports extra
 expect_rc 1 "$TOOL" send "$W/one.mtf" --port COM7
 grep -q 'cannot open COM7' "$W/err" || fail "no reason for an unknown port"
 expect_rc 1 "$TOOL" send "$W/one.mtf" --port /dev/null
+# The console and the terminal alias are never taken as ports, even when registered as one.
+mkdir -p "$XDG_CONFIG_HOME/piano/ports"
+ln -s /dev/console "$XDG_CONFIG_HOME/piano/ports/COM9"
+expect_rc 1 "$TOOL" send "$W/one.mtf" --port COM9
+grep -q 'cannot open COM9: it is the system console' "$W/err" || fail "no reason for the console"
+expect_rc 1 "$TOOL" send "$W/one.mtf" --port /dev/tty
+grep -q "it is /dev/tty" "$W/err" || fail "no reason for /dev/tty"
 printf '// nothing\r\n' >"$W/empty.mtf"
 expect_rc 1 "$TOOL" send "$W/empty.mtf" --port COM6
 grep -q 'no tones to send' "$W/err" || fail "no reason for an empty list"

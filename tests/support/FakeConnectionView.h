@@ -31,6 +31,10 @@ public:
         log.append(text);
         ++appended;
     }
+    void appendLogEntries(const QStringList& entries) override {
+        log.append(entries);
+        appended += int(entries.size());
+    }
     void removeOldestLog(int count) override {
         log.erase(log.begin(), log.begin() + std::min<qsizetype>(count, log.size()));
         removals.push_back(count);
@@ -38,6 +42,19 @@ public:
     void clearLog() override { log.clear(); }
     void setDebugVisible(bool visible) override { debugVisible = visible; }
     void clearDebug() override { ++debugClears; }
+    void setHeldPort(const QString& entry, bool isHeld, const QString& text) override {
+        heldEntry = entry;
+        held = isHeld;
+        status = text;
+    }
+    void showTransfer(int sent, int total, const QString& text) override {
+        transferShown = true;
+        linesSent = sent;
+        linesTotal = total;
+        transferText = text;
+        progress.push_back(sent);
+    }
+    void hideTransfer() override { transferShown = false; }
 
     QStringList devices, tooltips;
     int deviceSel = -1;
@@ -49,4 +66,13 @@ public:
     std::vector<int> removals;  // the count of every removeOldestLog, in order
     bool debugVisible = true;
     int debugClears = 0;
+    // The held port as shown: the marked entry, Connect or Disconnect, the status line.
+    QString heldEntry;
+    bool held = false;
+    QString status;
+    // The transfer as shown, and every lines-sent value it showed, in order.
+    bool transferShown = false;
+    int linesSent = 0, linesTotal = 0;
+    QString transferText;
+    std::vector<int> progress;
 };

@@ -64,23 +64,42 @@ int runSend(const std::vector<std::string>& args) {
     const auto number = PortRegistry::parseName(portText);
     const bool opened = number ? ports.openPort(*number) : ports.openDevice(portText);
     if (!opened) {
-        std::fprintf(stderr, "piano-tones: cannot open %s%s\n", port.c_str(),
-                     number ? " (see \"piano-tones ports\")" : "");
+        const SerialPortManager::OpenFailure why = ports.lastOpenFailure();
+        const QByteArray reason = why.reason.toLocal8Bit();
+        const QByteArray holder = why.holder.toLocal8Bit();
+        std::fprintf(stderr, "piano-tones: cannot open %s: %s%s%s%s\n", port.c_str(), reason.constData(),
+                     holder.isEmpty() ? "" : " (", holder.constData(), holder.isEmpty() ? "" : ")");
+        if (number && why.devicePath.isEmpty()) std::fputs("piano-tones: see \"piano-tones ports\"\n", stderr);
         return 1;
     }
     // The settings of the Connection page's Connect.
     (void)DeviceLine::setUp(ports);
 
-    auto sleep = [](std::uint32_t ms) { QThread::msleep(ms); };
+    // The same steps and pauses as the window's Send; here the pauses may block. The
+    // transfer stops at the first line that does not go out whole.
     QElapsedTimer elapsed;
     elapsed.start();
-    ToneTransfer([&](const QString& line) { return DeviceLine::send(ports, line, sleep); }, sleep)
-        .sendTones(loaded.tones);
+    QString failure;
+    for (const ToneTransfer::Step& step : ToneTransfer::plan(loaded.tones)) {
+        if (!step.line.isEmpty()) {
+            if (!ports.sendText(DeviceLine::frame(step.line))) {
+                failure = ports.lastWriteError();
+                break;
+            }
+            QThread::msleep(DeviceLine::PauseMSec);
+        }
+        QThread::msleep(step.pauseMSec);
+    }
     const long long ms = elapsed.elapsed();
 
     ports.closePort();
     if (lost) {
         std::fprintf(stderr, "piano-tones: %s went away during the transfer\n", port.c_str());
+        return 1;
+    }
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "piano-tones: the transfer to %s stopped: %s\n", port.c_str(),
+                     failure.toLocal8Bit().constData());
         return 1;
     }
     std::printf("Music sent successfully [%zu] (%lld msec).\n", loaded.tones.size(), ms);

@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ReceptionTest, DeliversWhatArrivesOnTheUiThreadInPiecesOfAtMostEighty) {
+TEST_F(ReceptionTest, DeliversWhatArrivesOnTheUiThreadInPiecesOfAtMostAReadChunk) {
     connect();
     receive();
     const std::thread::id uiThread = std::this_thread::get_id();
@@ -53,31 +53,49 @@ TEST_F(ReceptionTest, DeliversWhatArrivesOnTheUiThreadInPiecesOfAtMostEighty) {
         pieces << s;
     });
     QByteArray data;
-    for (int i = 0; i < 1000; ++i) data.append(char(i * 7));
-    pty.write(data);
-    ASSERT_TRUE(ui.runUntil([&] { return received().size() >= data.size(); }));
+    for (int i = 0; i < 20000; ++i) data.append(char(i * 7));
+    std::thread device([&] { pty.write(data); });
+    const bool all = ui.runUntil([&] { return received().size() >= data.size(); });
+    device.join();
+    ASSERT_TRUE(all);
     EXPECT_EQ(received(), data);
     EXPECT_EQ(handlerThread, uiThread);
     for (const auto& p : pieces) {
         EXPECT_FALSE(p.isEmpty());
-        EXPECT_LE(p.size(), 80);
+        EXPECT_LE(p.size(), SerialPortManager::ReadChunk);
     }
+    // What was there is taken in few hops, not 80 bytes at a time.
+    EXPECT_LT(pieces.size(), data.size() / 80);
 }
 
-TEST_F(ReceptionTest, NothingIsReadWhileReceptionIsOffAndItIsDeliveredWhenSwitchedOn) {
+TEST_F(ReceptionTest, WhatArrivesWhileReceptionIsOffIsDroppedNotDeliveredLater) {
     connect();
+    // Read and dropped as it comes, so a device that talks while nobody listens is never
+    // held up: far more than the terminal's input queue goes through.
+    const QByteArray flood(256 * 1024, 'e');
+    std::thread device([&] { pty.write(flood); });
+    ASSERT_TRUE(ui.runUntil([&] { return passes() > 0; }));
+    ui.runFor(300);
+    device.join();
+    EXPECT_TRUE(received().isEmpty());
+
     pty.write("early");
     ui.runFor(150);
-    EXPECT_EQ(passes(), 0u);  // bytes waiting wake nobody while no handler is set
+    // Switched on: only what arrives from now on shows, also when a queued step or the
+    // input queue still holds older bytes.
     receive();
-    ASSERT_TRUE(ui.runUntil([&] { return received() == "early"; }));
+    pty.write("now");
+    ASSERT_TRUE(ui.runUntil([&] { return received().endsWith("now"); }));
+    ui.runFor(100);
+    EXPECT_EQ(received(), "now");
 
     manager->setReadHandler(nullptr);
     pty.write("while off");
     ui.runFor(150);
-    EXPECT_EQ(received(), "early");
     receive();
-    EXPECT_TRUE(ui.runUntil([&] { return received() == "earlywhile off"; }));
+    pty.write("again");
+    ASSERT_TRUE(ui.runUntil([&] { return received().endsWith("again"); }));
+    EXPECT_EQ(received(), "nowagain");
 }
 
 TEST_F(ReceptionTest, ReceptionWorksBeforeAndAfterConnectingAndAcrossReconnects) {

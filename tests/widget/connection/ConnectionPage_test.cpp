@@ -16,6 +16,10 @@
 #include "support/UiQueue.h"
 #include "ui/ConnectionPage.h"
 #include "ui/DeviceLinkWiring.h"
+#include "ui/TransferStrip.h"
+
+#include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
@@ -27,6 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(machine.ok());
         ports.setUiHandOver(ui.handOver());
+        page.setTransferStrip(new TransferStrip(&tab));
         connections = wireDeviceLink(page, &programSend, link);
         link.start();
         tab.resize(800, 600);
@@ -98,9 +103,18 @@ TEST_F(ConnectionPageTest, TheControlsDriveTheDeviceLink) {
 
     page.connectButton()->click();
     ASSERT_TRUE(ports.isConnected());
+    // The held port shows: its entry in bold, Disconnect, and the status line.
+    EXPECT_TRUE(list->item(0)->font().bold());
+    EXPECT_EQ(page.connectButton()->text(), "Disconnect");
+    EXPECT_EQ(control<QLabel>("lblPortStatus")->text(), "Connected to COM2 (" + device.slavePath() + ")");
     control<QLineEdit>("edCommand")->setText("AT");
     page.sendCommandButton()->click();
     EXPECT_EQ(device.readAll(), QByteArray::fromHex("41540d0a0a0d"));
+    // Enter in the command line sends it as well.
+    clock.advance(20);
+    QTest::keyClick(control<QLineEdit>("edCommand"), Qt::Key_Return);
+    EXPECT_EQ(device.readAll(), QByteArray::fromHex("41540d0a0a0d"));
+    clock.advance(20);
 
     page.receiveBox()->setChecked(true);
     device.write("OK");
@@ -108,14 +122,39 @@ TEST_F(ConnectionPageTest, TheControlsDriveTheDeviceLink) {
     page.clearButton()->click();
     EXPECT_EQ(logText(), "");
 
+    // A transfer shows its strip over the window, with lines sent out of lines to send.
     tones.push_back({14, 16});
     programSend.click();
+    auto* strip = control("loTransfer");
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(control<QProgressBar>("prsbarTransfer")->maximum(), 5);
+    clock.advance(440);
+    EXPECT_EQ(control<QProgressBar>("prsbarTransfer")->value(), 3);
+    EXPECT_EQ(control<QLabel>("lblTransfer")->text(), "Sending 1 tones to COM2: line 3 of 5");
+    clock.advance(1100 - 440);
+    EXPECT_FALSE(strip->isVisible());
     EXPECT_TRUE(device.readAll().contains(QByteArray::fromHex("66011a10000d0a0a0d")));
     ASSERT_FALSE(dialogs.toasts.empty());
     EXPECT_EQ(dialogs.toasts.back().text, "Music sent successfully [1] (1100 msec).");
 
+    // Its Cancel ends the transfer early.
+    tones.assign(20, Tone{14, 16});
+    programSend.click();
+    clock.advance(440);
+    control<QToolButton>("sbCancelTransfer")->click();
+    clock.advance(1000);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(dialogs.toasts.back().text, "Transfer cancelled: 5 of 20 tones were sent.");
+    device.readAll();
+
     page.receiveBox()->setChecked(false);
     EXPECT_FALSE(ports.isReceiving());
+
+    page.connectButton()->click();
+    EXPECT_FALSE(ports.isConnected());
+    EXPECT_FALSE(list->item(0)->font().bold());
+    EXPECT_EQ(page.connectButton()->text(), "Connect");
+    EXPECT_EQ(control<QLabel>("lblPortStatus")->text(), "Not connected");
 
     // Discover lists the ports again; once the connections are cut it does nothing.
     device.linkAs(machine.portsFolder(), 7);
@@ -128,6 +167,21 @@ TEST_F(ConnectionPageTest, TheControlsDriveTheDeviceLink) {
 }
 
 TEST_F(ConnectionPageTest, TheLogDropsWholeEntriesOldestFirst) {
+    // One at a time or several at once, an entry with line breaks in it stays one entry.
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch);
+        page.clearLog();
+        const QStringList entries{"one", "two\nlines", "cr\rend\r", "three\r\n", "four"};
+        if (batch)
+            page.appendLogEntries(entries);
+        else
+            for (const QString& e : entries) page.appendLog(e);
+        page.removeOldestLog(3);
+        EXPECT_EQ(logText(), "three\n\nfour");
+        page.removeOldestLog(1);
+        EXPECT_EQ(logText(), "four");
+    }
+    page.clearLog();
     page.appendLog("one");
     page.appendLog("two\nlines");
     page.appendLog("three\r\n");

@@ -14,7 +14,6 @@
 // PIANO_BIN chooses another program; PIANO_AUDIO_BUFFER and every other variable reach it.
 #include <dirent.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -183,12 +182,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir(QStringLiteral("/tmp/key_to_sound.XXXXXX"));
     dir.setAutoRemove(!keep);
     const std::string folder = dir.path().toStdString();
-    const std::string home = folder + "/home", runtime = folder + "/runtime";
-    mkdir(home.c_str(), 0700);
-    mkdir(runtime.c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    useHomeIn(folder);
     unsetenv("QT_QPA_PLATFORM");
     // Whatever the calling shell asked of the program's sound, it plays to the private
     // server here.

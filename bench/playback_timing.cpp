@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -100,12 +99,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir(QStringLiteral("/tmp/playback_timing.XXXXXX"));
     dir.setAutoRemove(!keep);
     const std::string folder = dir.path().toStdString();
-    const std::string home = folder + "/home", runtime = folder + "/runtime";
-    mkdir(home.c_str(), 0700);
-    mkdir(runtime.c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    useHomeIn(folder);
     unsetenv("PIANO_AUDIO_OUTPUT");
 
     const double overshoot = sleepOvershootMaxMs();

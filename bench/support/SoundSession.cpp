@@ -11,6 +11,15 @@
 #include <cstring>
 #include <fstream>
 
+void useHomeIn(const std::string& folder) {
+    const std::string home = folder + "/home", runtime = folder + "/runtime";
+    mkdir(home.c_str(), 0700);
+    mkdir(runtime.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
 std::int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -14,6 +14,10 @@
 // private PulseAudio server with a null sink, and a capture of that sink's monitor whose
 // every chunk is stamped with the moment it arrived.
 
+// Makes folder/home and folder/runtime (0700) and points HOME, XDG_CONFIG_HOME and
+// XDG_RUNTIME_DIR at them, so a benchmark's programs keep out of the user's own folders.
+void useHomeIn(const std::string& folder);
+
 // Monotonic clock in ns (the clock the capture's stamps use).
 std::int64_t monotonicNs();
 

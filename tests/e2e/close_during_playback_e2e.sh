@@ -5,20 +5,14 @@
 # free again for another program.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
+. "$(dirname "$0")/lib/device.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
-: "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
-EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
-
 
 e2e_isolate_home
-export PIANO_SYSFS_ROOT=$E2E_DIR/sys
-mkdir -p "$PIANO_SYSFS_ROOT" "$HOME/Documents"
+e2e_private_ports
+mkdir -p "$HOME/Documents"
 e2e_start_x 1280x800
-
-"$EMULATOR" --com 4 --answer 'OK\r\n' >"$E2E_DIR/emulator.out" 2>"$E2E_DIR/emulator.err" &
-e2e_track $!
-until_true 10 grep -q '^ready COM4 /dev/pts/' "$E2E_DIR/emulator.out" || fail "the emulator did not start"
-PTY=$(sed -n 's/^ready COM4 \(\/dev\/pts\/[0-9]*\).*/\1/p' "$E2E_DIR/emulator.out")
+start_emulator 4 "$E2E_DIR/emulator.out"
 
 # Do for 8 counts, Mi for 255 (31.9 s at S), So for 8.
 printf 'MT,26:8,30:255,33:8,\r\n' >"$HOME/Documents/long.mtf"

@@ -5,21 +5,15 @@
 # Program page goes out with Send; the emulator's output shows each line as it came.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
+. "$(dirname "$0")/lib/device.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
-: "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
-EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
 
 
 e2e_isolate_home
-# This machine's own serial ports stay out of the list: only the ports folder counts.
-export PIANO_SYSFS_ROOT=$E2E_DIR/sys
-mkdir -p "$PIANO_SYSFS_ROOT"
+e2e_private_ports
 e2e_start_x 1280x800
 
-"$EMULATOR" --com 4 --answer 'OK\r\n' >"$E2E_DIR/emulator.out" 2>"$E2E_DIR/emulator.err" &
-EMU=$!
-e2e_track $EMU
-until_true 10 grep -q '^ready COM4 /dev/pts/' "$E2E_DIR/emulator.out" || fail "the emulator did not start"
+start_emulator 4 "$E2E_DIR/emulator.out"
 [ -L "$XDG_CONFIG_HOME/piano/ports/COM4" ] || fail "the emulator did not register COM4"
 
 start_piano 1280 sbConnect

@@ -12,23 +12,13 @@
 #     that group and the command that joins it.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
+. "$(dirname "$0")/lib/device.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
-: "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
-EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
 
 e2e_isolate_home
-# This machine's own serial ports stay out of the list: only the ports folder counts.
-export PIANO_SYSFS_ROOT=$E2E_DIR/sys
-mkdir -p "$PIANO_SYSFS_ROOT"
+e2e_private_ports
 e2e_start_x 1280x800
 
-# start_emulator N OUT: the emulator as COM<N>, printing into OUT; sets EMU (its pid).
-start_emulator() {
-  "$EMULATOR" --com "$1" --answer 'OK\r\n' >"$2" 2>>"$E2E_DIR/emulator.log" &
-  EMU=$!
-  e2e_track $EMU
-  until_true 10 grep -q "^ready COM$1 /dev/pts/" "$2" || fail "the emulator did not start as COM$1"
-}
 says() { grep -qF -- "$2" "$1"; }
 count_of() { grep -c -x -- "$2" "$1" || true; }
 message() { shows qt_msgbox_label; }
@@ -112,7 +102,7 @@ until_true 10 says "$EMU2_OUT" 'command "AT+BACK"' || fail "the command after th
 # --- a port another program holds ----------------------------------------------------------
 EMU3_OUT=$E2E_DIR/emulator3.out
 start_emulator 5 "$EMU3_OUT"
-PTS5=$(awk '/^ready / { print $3 }' "$EMU3_OUT")
+PTS5=$PTY
 flock -x "$PTS5" sleep 60 &
 e2e_track $!
 click sbDiscover
@@ -138,7 +128,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 EMU4_OUT=$E2E_DIR/emulator4.out
 start_emulator 6 "$EMU4_OUT"
-PTS6=$(awk '/^ready / { print $3 }' "$EMU4_OUT")
+PTS6=$PTY
 chgrp dialout "$PTS6"
 chmod 660 "$PTS6"
 # A home of its own for the user, reachable from the test's folder.

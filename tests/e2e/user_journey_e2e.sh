@@ -10,22 +10,19 @@
 # Screenshots of both pages, landscape and portrait, go to <build>/screenshots.
 . "$(dirname "$0")/lib/session.sh"
 . "$(dirname "$0")/lib/ui.sh"
+. "$(dirname "$0")/lib/device.sh"
 : "${PIANO_BIN:?PIANO_BIN names the piano executable}"
 : "${PIANO_BIN_DIR:?PIANO_BIN_DIR names the build folder}"
-EMULATOR=$PIANO_BIN_DIR/tools/device-emulator/device-emulator
 SHOTS=$PIANO_BIN_DIR/screenshots
 mkdir -p "$SHOTS"
 
 e2e_isolate_home
-export PIANO_SYSFS_ROOT=$E2E_DIR/sys   # this machine's own serial ports stay out of it
-mkdir -p "$PIANO_SYSFS_ROOT"
+e2e_private_ports
 e2e_start_x 1280x800
 e2e_start_pulse
 export PIANO_AUDIO_BUFFER=1024         # small buffers drop out on a loaded virtual machine
 
-"$EMULATOR" --com 7 --answer 'PONG\r\n' >"$E2E_DIR/emulator.out" 2>"$E2E_DIR/emulator.log" &
-e2e_track $!
-until_true 10 grep -q '^ready COM7 ' "$E2E_DIR/emulator.out" || fail "the emulator did not start"
+start_emulator 7 "$E2E_DIR/emulator.out" 'PONG\r\n'
 
 # An idle null sink stalls the first stream: record well before the first note.
 e2e_start_capture "$E2E_DIR/capture.wav"

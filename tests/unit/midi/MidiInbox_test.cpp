@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "midi/MidiInbox.h"
+#include "support/SpinUntil.h"
 #include "ui/QtClock.h"
 
-namespace {
-bool spinUntil(Clock& clock, const std::function<bool()>& done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < 5000) {
-        clock.processEvents();
-        QThread::msleep(1);
-    }
-    return done();
-}
-}  // namespace
 
 TEST(MidiInbox, ShortMessagesReachTheUiThreadInOrderAndTheRestIsDropped) {
     QtClock clock;

@@ -6,21 +6,10 @@
 #include <QThread>
 #include <memory>
 
+#include "support/SpinUntil.h"
 #include "ui/QtClock.h"
 
 namespace {
-// Processes events until done() or about 5 s have passed.
-template <typename Pred>
-bool spinUntil(Clock& clock, Pred done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < 5000) {
-        clock.processEvents();
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 // Processes events for ms of real time.
 void spinFor(Clock& clock, int ms) {
     QElapsedTimer elapsed;

@@ -5,7 +5,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "support/PianoHarness.h"
+#include "app/Piano.h"
+#include "support/FakeMachine.h"
 #include "support/QtPrint.h"
 #include "ui/ConnectionPage.h"
 #include "ui/KeyWidget.h"
@@ -15,11 +16,9 @@
 
 // The real window wired to a piano started on the virtual clock, shown offscreen at a
 // landscape size.
-class PianoWindow : public ::testing::Test {
+class PianoWindow : public ::testing::Test, protected FakeMachine {
 protected:
     void SetUp() override {
-        resources.documents = home.file("Documents");
-        resources.resources["48_NOTES"] = "recording";
         piano.start();
         window.resize(1000, 640);
         window.show();
@@ -46,27 +45,8 @@ protected:
     static QRgb shown(KeyWidget& k) {
         return k.grab().toImage().pixel(k.width() / 2, k.height() * 3 / 4);
     }
-    // Key ids whose notes the player was sent to, after the posted starts ran.
-    std::vector<int> sounded() {
-        clock.processEvents();
-        return player->soundedKeys();
-    }
-
-    TempDir home;
-    FakeClock clock;
-    FakeDialogs dialogs{&clock};
-    FakeResources resources;
     MainWindow window;
-    SerialPortManager ports{PortRegistry({home.file("sys"), QStringLiteral("/dev"), home.file("ports")})};
-    FakeMediaPlayer* player = nullptr;
     Piano piano{window, window.programPage(), window.connectionPage(), clock, dialogs, resources,
                 makePlayer(), ports};
     std::unique_ptr<PianoWiring> wiring = std::make_unique<PianoWiring>(window, piano);
-
-private:
-    std::unique_ptr<MediaPlayer> makePlayer() {
-        auto p = std::make_unique<FakeMediaPlayer>();
-        player = p.get();
-        return p;
-    }
 };

@@ -21,6 +21,9 @@
 
 namespace {
 
+// How long a close waits for output still queued to go out.
+constexpr int DrainMSec = 50;
+
 struct BaudEntry {
     std::uint32_t rate;
     speed_t code;
@@ -249,10 +252,16 @@ bool SerialLine::open(const QString& path) {
 void SerialLine::close() {
     if (m_fd < 0) return;
     // The port goes back to how we found it: the next program (a terminal, a modem tool)
-    // must not inherit raw mode and our speed. Output still queued is dropped, not waited
-    // for: a device that stopped reading must not hold the close up.
+    // must not inherit raw mode and our speed. Output still queued gets a short while to
+    // go out (the last line written just before a close, ~50 ms of it at 115200 baud);
+    // only what is left then is dropped, so that a device that stopped reading cannot
+    // hold the close up (closing a port waits for its output otherwise).
     if (m_state != State::Lost) {
-        (void)::tcflush(m_fd, TCOFLUSH);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(DrainMSec);
+        int queued = 0;
+        while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < giveUp)
+            ::usleep(1000);
+        if (queued > 0) (void)::tcflush(m_fd, TCOFLUSH);
         (void)::tcsetattr(m_fd, TCSANOW, &m_saved);
     }
     (void)::ioctl(m_fd, TIOCNXCL);
